@@ -1,0 +1,132 @@
+#include "views/wall/KQ_central_display_widget.h"
+
+#include "app/controller/MasterControl.h"
+#include "app/controller/layout_manager.h"
+#include "app/controller/master_globals.h"
+#include "colour/CMonitorTracker.h"
+#include "views/wall/KQ_display_layout_widget.h"
+
+#include <QGridLayout>
+#include <QSpacerItem>
+
+namespace {
+
+QSizePolicy::Policy tile_policy(bool expand) { return expand ? QSizePolicy::Expanding : QSizePolicy::Minimum; }
+
+// The spacers take the room the packed tiles leave; expanded, the tiles take it.
+QSizePolicy::Policy spacer_policy(bool expand) { return expand ? QSizePolicy::Minimum : QSizePolicy::Expanding; }
+
+} // namespace
+
+KQ_central_display_widget::KQ_central_display_widget(QWidget *parent, layout_manager *layout)
+    : QWidget(parent), m_grid(new QGridLayout), m_layout(layout)
+{
+    setBackgroundRole(QPalette::Mid);
+    setAutoFillBackground(true);
+    const int count = m_layout ? m_layout->item_count() : 0;
+    for (int i = 0; i < count; ++i)
+        add_tile(i);
+    place_spacers();
+    setLayout(m_grid);
+    emit selection_changed_out(0);
+}
+
+KQ_display_layout_widget *KQ_central_display_widget::add_tile(int index)
+{
+    display_layout_item item;
+    m_layout->get_item(index, item);
+    auto *tile = new KQ_display_layout_widget(this);
+    m_tiles.append(tile);
+    tile->setCheckable(true);
+    tile->setAutoExclusive(true);
+    tile->setSizePolicy(tile_policy(m_expand), tile_policy(m_expand));
+    tile->set_layout_index(index);
+
+    connect(tile, &KQ_display_layout_widget::selected, this, &KQ_central_display_widget::selection_changed);
+    connect(tile, &KQ_display_layout_widget::identify_display_out, this,
+            &KQ_central_display_widget::identify_display);
+    connect(m_layout, &layout_manager::layout_changed, tile, &KQ_display_layout_widget::updateInfo);
+    connect(m_layout, &layout_manager::item_changed, tile, &KQ_display_layout_widget::updateInfo);
+    connect(m_layout, &layout_manager::display_job_status_info_item_changed, tile,
+            &KQ_display_layout_widget::display_job_status_info_item_changed);
+    if (g_master) {
+        if (CMonitorTracker *records = g_master->getMonitorTracker())
+            connect(records, &CMonitorTracker::data_changed, tile, &KQ_display_layout_widget::updateInfo);
+        connect(g_master, &MasterControl::targetChanged, tile, &KQ_display_layout_widget::updateInfo);
+    }
+    connect(tile, &KQ_display_layout_widget::power_on_display_out, this,
+            &KQ_central_display_widget::power_on_display);
+    connect(tile, &KQ_display_layout_widget::set_osd_orientation_out, this,
+            &KQ_central_display_widget::set_osd_orientation);
+    connect(tile, &KQ_display_layout_widget::focus_changed_out, this, &KQ_central_display_widget::focus_changed_in);
+
+    if (index == 0) {
+        tile->setChecked(true);
+        m_first = tile;
+    }
+    m_grid->addWidget(tile, item.row, item.column);
+    return tile;
+}
+
+void KQ_central_display_widget::place_spacers()
+{
+    int columns = 0;
+    int rows = 0;
+    if (m_layout)
+        m_layout->get_size(columns, rows);
+    m_bottom = new QSpacerItem(1, 1, QSizePolicy::Minimum, spacer_policy(m_expand));
+    m_right = new QSpacerItem(1, 1, spacer_policy(m_expand), QSizePolicy::Minimum);
+    m_grid->addItem(m_bottom, rows, 0, -1, -1);
+    m_grid->addItem(m_right, 0, columns, -1, -1);
+}
+
+void KQ_central_display_widget::selection_changed(int layoutArrayPosition)
+{
+    emit selection_changed_out(layoutArrayPosition);
+}
+
+void KQ_central_display_widget::identify_display(int layoutArrayPosition)
+{
+    emit identify_display_out(layoutArrayPosition);
+}
+
+void KQ_central_display_widget::power_on_display(int layoutArrayPosition, int state)
+{
+    emit power_on_display_out(layoutArrayPosition, state);
+}
+
+void KQ_central_display_widget::set_osd_orientation(int layoutArrayPosition, int value)
+{
+    emit set_osd_orientation_out(layoutArrayPosition, value);
+}
+
+void KQ_central_display_widget::select_first_position()
+{
+    if (!m_first)
+        return;
+    m_first->setChecked(true);
+    emit selection_changed_out(0);
+}
+
+void KQ_central_display_widget::focus_changed_in(QWidget *widget) { emit focus_changed_out2(widget); }
+
+void KQ_central_display_widget::select_position(int position)
+{
+    if (position < 0 || position >= m_tiles.size())
+        return;
+    KQ_display_layout_widget *tile = m_tiles.at(position);
+    tile->setChecked(true);
+    emit focus_changed_out2(tile);
+}
+
+void KQ_central_display_widget::set_view_expansion(bool in_view_expansion)
+{
+    m_expand = in_view_expansion;
+    for (KQ_display_layout_widget *tile : m_tiles)
+        tile->setSizePolicy(tile_policy(m_expand), tile_policy(m_expand));
+    if (m_bottom && m_right) {
+        m_bottom->changeSize(1, 1, QSizePolicy::Minimum, spacer_policy(m_expand));
+        m_right->changeSize(1, 1, spacer_policy(m_expand), QSizePolicy::Minimum);
+    }
+    m_grid->invalidate();
+}
