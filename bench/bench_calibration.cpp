@@ -1,15 +1,19 @@
 // How well and how fast a wall calibrates: a simulated 3 x 3 wall with seeded
 // imperfections, each display calibrated through the real pool, worker,
 // calibration task, follow-up table job and simulated instrument, then
-// measured through its input signal.
+// measured through its input signal. Twice: ideal (fine patch levels, an
+// instrument without noise), then as coarse as the field (a model mix with
+// 8-bit patch generators where the path allows, instrument noise).
 //
 //   bench_calibration [--seed N] [--spread X] [--path table|gains|engine]
-//                     [--time-scale S] [--target d65|native-dicom|native-gamma]
+//                     [--time-scale S] [--noise X]
+//                     [--target d65|native-dicom|native-gamma]
 //
 // The native targets keep each display's own white at its most light; their
 // deviations are from the white the display measured before calibration.
 //
-// Prints one row per display; it never fails on the figures.
+// Prints one row per display and the wall's uniformity; it never fails on
+// the figures.
 
 #include "app/services/preferences.h"
 #include "calibration/calibration_task.h"
@@ -46,7 +50,16 @@ struct settings
     double spread = 1.0;
     QString path = QStringLiteral("table");
     double time_scale = 0.002;
+    double noise = 0.002;
     QString target = QStringLiteral("d65");
+};
+
+// One calibration of the wall: its models and the instrument's relative noise.
+struct wall_case
+{
+    const char *name;
+    QList<QByteArray> models;
+    double noise;
 };
 
 QList<QByteArray> models_for(const QString &path)
@@ -54,6 +67,15 @@ QList<QByteArray> models_for(const QString &path)
     if (path == QLatin1String("engine"))
         return {"VW-5540QE", "VW-6540QE"};
     return {"VW-5530Q", "VW-5520L", "VW-4620L"};
+}
+
+// Models with 8-bit patch generators beside one with finer levels; the
+// engine models have no coarse sibling.
+QList<QByteArray> coarse_models_for(const QString &path)
+{
+    if (path == QLatin1String("engine"))
+        return models_for(path);
+    return {"VW-4610C", "VW-5520L", "VW-5510C"};
 }
 
 // False for a target name it does not know.
@@ -103,7 +125,8 @@ CCIEXYZ light_at(wall_task_fixture &f, int display, double level)
     return CCIEXYZ(r.X, r.Y, r.Z);
 }
 
-void calibrate_one(wall_task_fixture &f, int display, const settings &s, const CTargetValue &target)
+// Calibrates |display| (shown as |number|) and prints its row; its white.
+CCIEXYZ calibrate_one(wall_task_fixture &f, int number, int display, const settings &s, const CTargetValue &target)
 {
     f.place_sensor(display);
     f.instrument().clearCalls();
@@ -137,10 +160,38 @@ void calibrate_one(wall_task_fixture &f, int display, const settings &s, const C
     const CCIEXYZ reference = aim.ToXYZ();
     const double delta_e = delta_e_2000(xyz_to_lab(reference, reference), xyz_to_lab(white, reference));
     const QByteArray model = f.wall().with_display(display, [](sim_display &d) { return d.model_name; });
-    std::printf("%-2d %-10s %-6s %6d %6d %5d %+9.5f %+9.5f %+8.2f %9.5f %7.3f %9.1f %8lld\n", display + 1,
+    std::printf("%-2d %-10s %-6s %6d %6d %5d %+9.5f %+9.5f %+8.2f %9.5f %7.3f %9.1f %8lld\n", number,
                 model.constData(), qPrintable(s.path), run->error_code(), follow_up_result, measurements,
                 Yxy.x - aim.x, Yxy.y - aim.y, (Yxy.Y - aim.Y) * 100.0 / aim.Y, worst_tone,
                 delta_e, nominal_ms / 1000.0, static_cast<long long>(real_ms));
+    return white;
+}
+
+// What a wall is judged by: how far its whites lie apart.
+void print_uniformity(const QList<CCIEXYZ> &whites)
+{
+    const CCIEXYZ reference = CCIEYxy(kTargetLuminance, kD65.x, kD65.y).ToXYZ();
+    QList<CIELab> labs;
+    CCIEXYZ mean(0.0, 0.0, 0.0);
+    double lowest = whites.value(0).Y;
+    double highest = lowest;
+    for (const CCIEXYZ &white : whites) {
+        labs << xyz_to_lab(white, reference);
+        mean = CCIEXYZ(mean.X + white.X / whites.size(), mean.Y + white.Y / whites.size(),
+                       mean.Z + white.Z / whites.size());
+        lowest = std::min(lowest, white.Y);
+        highest = std::max(highest, white.Y);
+    }
+    double between = 0.0;
+    double from_mean = 0.0;
+    for (int i = 0; i < labs.size(); ++i) {
+        from_mean = std::max(from_mean, delta_e_2000(labs.at(i), xyz_to_lab(mean, reference)));
+        for (int j = i + 1; j < labs.size(); ++j)
+            between = std::max(between, delta_e_2000(labs.at(i), labs.at(j)));
+    }
+    std::printf("wall whites: largest dE00 between two displays %.3f, largest dE00 from the mean white %.3f, "
+                "luminance spread %.2f %% ((max - min) / mean)\n",
+                between, from_mean, mean.Y > 0 ? (highest - lowest) * 100.0 / mean.Y : 0.0);
 }
 
 } // namespace
@@ -154,6 +205,7 @@ int main(int argc, char *argv[])
     parser.addOption({"spread", "Imperfection spread (1: a production run).", "X", "1"});
     parser.addOption({"path", "table, gains or engine.", "PATH", "table"});
     parser.addOption({"time-scale", "Wait service time scale.", "S", "0.002"});
+    parser.addOption({"noise", "Relative instrument noise of the coarse run.", "X", "0.002"});
     parser.addOption({"target", "d65, native-dicom or native-gamma.", "TARGET", "d65"});
     parser.process(app);
     settings s;
@@ -161,6 +213,7 @@ int main(int argc, char *argv[])
     s.spread = parser.value("spread").toDouble();
     s.path = parser.value("path");
     s.time_scale = parser.value("time-scale").toDouble();
+    s.noise = parser.value("noise").toDouble();
     s.target = parser.value("target");
     CTargetValue target;
     if (!target_for(s, target)) {
@@ -176,16 +229,6 @@ int main(int argc, char *argv[])
     install_calibration_task();
     install_worker_task(JOB_TASK_UPDATE_LUTS, &update_luts);
     f.wall().set_imperfections(s.seed, s.spread);
-    const QList<QByteArray> models = models_for(s.path);
-    QList<int> displays;
-    for (int i = 0; i < kRows * kColumns; ++i) {
-        const int display = f.add_display(models.at(i % models.size()));
-        if (display < 0) {
-            std::fprintf(stderr, "%s\n", qPrintable(f.error()));
-            return 1;
-        }
-        displays << display;
-    }
     CPreferences &preferences = *f.controller().controller().getPreferences();
     preferences.SetCalibrationMethod(s.path == QLatin1String("gains") ? 1 : 0);
     preferences.SetUseQuillonEngine(s.path == QLatin1String("engine"));
@@ -198,11 +241,29 @@ int main(int argc, char *argv[])
     std::printf("seed %llu, spread %.2f, path %s, time scale %g; target %s\n",
                 static_cast<unsigned long long>(s.seed), s.spread, qPrintable(s.path), s.time_scale,
                 qPrintable(aim));
-    std::printf("#  model      path   result follow meas.        dx        dy   dY %%     tone    dE00  nominal s  real ms\n");
-    QElapsedTimer total;
-    total.start();
-    for (const int display : displays)
-        calibrate_one(f, display, s, target);
-    std::printf("wall: %lld ms real\n", static_cast<long long>(total.elapsed()));
+    const wall_case cases[] = {{"ideal", models_for(s.path), 0.0},
+                               {"8-bit patch levels and noise", coarse_models_for(s.path), s.noise}};
+    for (const wall_case &c : cases) {
+        if (!f.instrument().configure({{QStringLiteral("noise_relative"), c.noise},
+                                       {QStringLiteral("noise_seed"), static_cast<double>(s.seed)}})) {
+            std::fprintf(stderr, "%s\n", qPrintable(f.instrument().lastError()));
+            return 1;
+        }
+        std::printf("\n%s: relative instrument noise %g\n", c.name, c.noise);
+        std::printf("#  model      path   result follow meas.        dx        dy   dY %%     tone    dE00  nominal s  real ms\n");
+        QElapsedTimer total;
+        total.start();
+        QList<CCIEXYZ> whites;
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            const int display = f.add_display(c.models.at(i % c.models.size()));
+            if (display < 0) {
+                std::fprintf(stderr, "%s\n", qPrintable(f.error()));
+                return 1;
+            }
+            whites << calibrate_one(f, i + 1, display, s, target);
+        }
+        print_uniformity(whites);
+        std::printf("wall: %lld ms real\n", static_cast<long long>(total.elapsed()));
+    }
     return 0;
 }
