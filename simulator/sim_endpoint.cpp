@@ -10,13 +10,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kPollMs = 5;
 constexpr quint16 kDisplayPort = 7142;
 
 bool write_fully(int fd, const char *data, int size)
@@ -38,19 +38,38 @@ bool write_fully(int fd, const char *data, int size)
     return true;
 }
 
-bool readable(int fd)
-{
-    pollfd p {fd, POLLIN, 0};
-    return ::poll(&p, 1, kPollMs) > 0 && (p.revents & POLLIN);
-}
-
 } // namespace
 
-sim_endpoint::sim_endpoint(int index, sim_link_handler *handler) : m_index(index), m_handler(handler) {}
+sim_endpoint::sim_endpoint(int index, sim_link_handler *handler)
+    : m_index(index), m_handler(handler), m_wake_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 sim_endpoint::~sim_endpoint()
 {
     stop();
+    if (m_wake_fd >= 0)
+        ::close(m_wake_fd);
+}
+
+void sim_endpoint::wake()
+{
+    const quint64 one = 1;
+    if (m_wake_fd >= 0)
+        (void)::write(m_wake_fd, &one, sizeof one);
+}
+
+bool sim_endpoint::wait_for_input(std::vector<pollfd> &fds)
+{
+    fds.push_back(pollfd {m_wake_fd, POLLIN, 0});
+    const int ready = ::poll(fds.data(), fds.size(), kRoundMs);
+    const bool woken = fds.back().revents & POLLIN;
+    fds.pop_back();
+    if (woken) {
+        quint64 count = 0;
+        (void)::read(m_wake_fd, &count, sizeof count);
+    }
+    return ready > (woken ? 1 : 0);
 }
 
 bool sim_endpoint::start()
@@ -67,6 +86,7 @@ bool sim_endpoint::start()
 void sim_endpoint::stop()
 {
     m_stopping.store(true);
+    wake();
     if (m_thread.joinable()) {
         m_thread.join();
         close_link();
@@ -184,11 +204,7 @@ void sim_tcp_endpoint::serve_once()
         fds.push_back(pollfd {c.fd, POLLIN, 0});
     if (m_listen_fd >= 0)
         fds.push_back(pollfd {m_listen_fd, POLLIN, 0});
-    if (fds.empty()) {
-        QThread::msleep(kPollMs);
-        return;
-    }
-    if (::poll(fds.data(), fds.size(), kPollMs) <= 0)
+    if (!wait_for_input(fds))
         return;
     std::vector<client> kept;
     for (std::size_t i = 0; i < m_clients.size(); ++i) {
@@ -249,7 +265,8 @@ int sim_serial_endpoint::byte_time_us() const
 
 void sim_serial_endpoint::serve_once()
 {
-    if (!readable(m_master_fd))
+    std::vector<pollfd> line {pollfd {m_master_fd, POLLIN, 0}};
+    if (!wait_for_input(line) || !(line.front().revents & POLLIN))
         return;
     char buffer[256];
     const ssize_t n = ::read(m_master_fd, buffer, sizeof buffer);

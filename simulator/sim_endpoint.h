@@ -2,6 +2,8 @@
 
 #include "simulator/sim_link_handler.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -17,6 +19,9 @@ public:
     // Starts serving; false when the link could not be set up.
     bool start();
     void stop();
+    // Makes the serving loop look at the display's state now rather than at
+    // its next round.
+    void wake();
     int index() const { return m_index; }
     // The reply bytes written so far.
     qint64 bytes_sent() const { return m_bytes_sent.load(); }
@@ -24,8 +29,13 @@ public:
 protected:
     virtual bool open_link() = 0;
     virtual void close_link() = 0;
-    // One round of the serving loop; waits at most a few milliseconds.
+    // One round of the serving loop; waits at most kRoundMs.
     virtual void serve_once() = 0;
+    // Waits until one of |fds| has input, wake() is called or kRoundMs pass;
+    // true when one of |fds| has input. A hundred idle displays must not keep
+    // the machine busy waking up, so the wait is long and a stop wakes it.
+    bool wait_for_input(std::vector<pollfd> &fds);
+    static constexpr int kRoundMs = 100;
 
     // Writes |out| to |fd| as the handler asked, one byte every |pace_us| +
     // the fault's delay (kept to on average, however late a wake-up); false
@@ -40,6 +50,7 @@ private:
     std::atomic<bool> m_stopping {false};
     std::atomic<qint64> m_bytes_sent {0};
     std::thread m_thread;
+    int m_wake_fd = -1;
 };
 
 // A display's LAN endpoint: TCP on |address|, port 7142.

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kPollMs = 5;
 // Larger than any request, so that an oversized one shows as such.
 constexpr int kReceiveBuffer = 2048;
 }
@@ -67,9 +66,10 @@ void sim_udp_responder::close_link()
 
 void sim_udp_responder::serve_once()
 {
-    pollfd p {m_fd.load(), POLLIN, 0};
-    if (::poll(&p, 1, kPollMs) <= 0 || !(p.revents & POLLIN))
+    std::vector<pollfd> socket {pollfd {m_fd.load(), POLLIN, 0}};
+    if (!wait_for_input(socket) || !(socket.front().revents & POLLIN))
         return;
+    const pollfd &p = socket.front();
     char buffer[kReceiveBuffer];
     sockaddr_in sender {};
     socklen_t sender_size = sizeof sender;

@@ -165,6 +165,10 @@ simulated_wall::placed_display *simulated_wall::placed(int handle)
 void simulated_wall::set_fault(int handle, sim_fault_kind kind, int replies, int after)
 {
     with_display(handle, [&](sim_display &d) { d.fault = sim_fault {kind, replies, after}; });
+    // A display taken off the network, or put back, shows it at once.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (endpoint_slot &e : m_endpoints)
+        e.link->wake();
 }
 
 void simulated_wall::refuse_writes(int handle, quint16 code, int writes, int value)
