@@ -260,19 +260,25 @@ dock_inputs read_dock_inputs(layout_manager &layout, const CMonitorTracker &reco
             continue;
         in.no_conflict = in.no_conflict && !item.id_conflict;
         in.no_duplicate = in.no_duplicate && !item.duplicate_display;
-        CAdjustValue record;
         const bool usable = item.enabled && !item.id_conflict;
-        const bool has_record = usable && look_up_display_record(records, item, record);
+        bool calibrated = false;
+        bool engine_capable = false;
+        bool flagged = false;
+        const bool has_record = usable && read_display_record(records, item, [&](const CAdjustValue &record) {
+            calibrated = !record.GetCalibrationDateTime().isNull();
+            engine_capable = record.engine_capability_word != 0;
+            flagged = record.capability_flags != 0;
+        });
         const bool verified = item.verify_status == display_layout_item::kVerified;
-        const bool engine = has_record && verified && record.engine_capability_word != 0;
+        const bool engine = has_record && verified && engine_capable;
         in.engine_count += engine ? 1 : 0;
         if (i != current_position)
             continue;
         in.selected_enabled = item.enabled;
         in.selected_verified = verified;
-        in.selected_calibrated = has_record && !record.GetCalibrationDateTime().isNull();
+        in.selected_calibrated = has_record && calibrated;
         in.selected_engine = engine;
-        in.uniformity = has_record && verified && record.capability_flags != 0;
+        in.uniformity = has_record && verified && flagged;
     }
 
     in.enabled = layout.get_display_indexes(kAllDisplays, kEnabledOnly).size();

@@ -44,6 +44,17 @@ int CMonitorTracker::GetAdjustValue(monitor_tracker_item &item) const
     return index;
 }
 
+bool CMonitorTracker::ReadAdjustValue(const QString &modelName, const QString &serialNumber,
+                                      const std::function<void(const CAdjustValue &)> &read) const
+{
+    QMutexLocker lock(&m_mutex);
+    const int index = FindIndex(modelName, serialNumber);
+    if (index < 0)
+        return false;
+    read(m_items[index]);
+    return true;
+}
+
 int CMonitorTracker::SetAdjustValue(const monitor_tracker_item &item)
 {
     {

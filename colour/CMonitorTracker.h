@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 
 // The one store of the wall's per-display records, keyed by model name and
 // serial number (exact, case-sensitive). Display jobs on worker threads and
@@ -27,6 +28,12 @@ public:
     // Copies the record with the item's keys into |item| and returns its index;
     // -1 and a default record with empty keys when there is none.
     int GetAdjustValue(monitor_tracker_item &item) const;
+    // Calls |read| with the record of the display, in place and under the
+    // store's lock, and returns true; false without a call when there is none.
+    // Copying a record rebuilds its curves, which a large wall's many status
+    // checks cannot afford. |read| must not use the store.
+    bool ReadAdjustValue(const QString &modelName, const QString &serialNumber,
+                         const std::function<void(const CAdjustValue &)> &read) const;
     // Overwrites the record with the item's keys or appends a copy; marks the
     // store modified. Returns 0.
     int SetAdjustValue(const monitor_tracker_item &item);

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -78,38 +79,30 @@ CIExy aimed_white(const white_reach &reach, const CTargetValue &target)
     return white.IsNative() ? reach.nativeWhite : white.GetCIExy();
 }
 
-// The enabled displays of the wall, each with its record when it has one.
-struct enabled_display
-{
-    bool hasRecord = false;
-    CAdjustValue record;
-};
-
 bool wall_available()
 {
     return g_master && g_master->getLayoutManager() && g_master->getMonitorTracker();
 }
 
-bool record_of(const display_layout_item &item, CAdjustValue &record)
+// Calls |visit| for each enabled display of the wall, in order, with its
+// record read in place (null when it has none), until |visit| returns false.
+// The store stays locked during each call.
+void visit_enabled_displays(const std::function<bool(const CAdjustValue *record)> &visit)
 {
-    return look_up_display_record(*g_master->getMonitorTracker(), item, record);
-}
-
-QVector<enabled_display> enabled_displays()
-{
-    QVector<enabled_display> displays;
     if (!wall_available())
-        return displays;
+        return;
     const layout_manager *layout = g_master->getLayoutManager();
+    const CMonitorTracker &records = *g_master->getMonitorTracker();
     for (int i = 0; i < layout->item_count(); ++i) {
         display_layout_item item;
         if (layout->get_item(i, item) != 0 || !item.enabled)
             continue;
-        enabled_display display;
-        display.hasRecord = record_of(item, display.record);
-        displays.append(display);
+        bool go_on = true;
+        if (!read_display_record(records, item, [&](const CAdjustValue &record) { go_on = visit(&record); }))
+            go_on = visit(nullptr);
+        if (!go_on)
+            return;
     }
-    return displays;
 }
 
 } // namespace
@@ -124,10 +117,11 @@ int color_calc_utils::calculate_display_max_luminance(int index, const CTargetVa
         return -1;
     if (!item.enabled)
         return 0;
-    CAdjustValue record;
-    if (!record_of(item, record))
-        return -1;
-    return calculate_record_max_luminance(record, target, luminance);
+    int result = -1;
+    read_display_record(*g_master->getMonitorTracker(), item, [&](const CAdjustValue &record) {
+        result = calculate_record_max_luminance(record, target, luminance);
+    });
+    return result;
 }
 
 int color_calc_utils::calculate_record_max_luminance(const CAdjustValue &record, const CTargetValue &target,
@@ -150,17 +144,19 @@ int color_calc_utils::calculate_max_matching_luminance(const CTargetValue &targe
         return -1;
     float minimum = kNoMinimumYet;
     bool taken = false;
-    for (const enabled_display &display : enabled_displays()) {
-        if (!display.hasRecord)
-            return -1;
+    int result = 0;
+    visit_enabled_displays([&](const CAdjustValue *record) {
         white_reach reach;
-        const int result = reach_of(display.record, reach);
+        result = record ? reach_of(*record, reach) : -1;
         if (result != 0)
-            return result;
+            return false;
         const CIExy white = aimed_white(reach, target);
         minimum = std::min(minimum, reachable_luminance(reach, white.x, white.y));
         taken = true;
-    }
+        return true;
+    });
+    if (result != 0)
+        return result;
     if (taken)
         luminance = minimum;
     return 0;
@@ -172,16 +168,17 @@ int color_calc_utils::calculate_best_common_white_point(CTargetValue &target) co
     // no part, neither in the box nor in the luminance compared.
     QVector<white_reach> reaches;
     double xMin = 1.0, yMin = 1.0, xMax = 0.0, yMax = 0.0;
-    for (const enabled_display &display : enabled_displays()) {
+    visit_enabled_displays([&](const CAdjustValue *record) {
         white_reach reach;
-        if (!display.hasRecord || reach_of(display.record, reach) != 0)
-            continue;
+        if (!record || reach_of(*record, reach) != 0)
+            return true;
         xMin = std::min(xMin, reach.nativeWhite.x);
         xMax = std::max(xMax, reach.nativeWhite.x);
         yMin = std::min(yMin, reach.nativeWhite.y);
         yMax = std::max(yMax, reach.nativeWhite.y);
         reaches.append(reach);
-    }
+        return true;
+    });
     if (reaches.isEmpty())
         return -1;
 
@@ -211,13 +208,16 @@ bool color_calc_utils::all_displays_measured() const
     if (!wall_available() || g_master->getLayoutManager()->item_count() == 0)
         return false;
     bool anyMeasured = false;
-    for (const enabled_display &display : enabled_displays()) {
-        const CColorValue::Patches &native = display.record.measurements.native;
-        if (!display.hasRecord || !usable(native.red) || !usable(native.green) || !usable(native.blue))
-            return false;
+    bool allMeasured = true;
+    visit_enabled_displays([&](const CAdjustValue *record) {
+        if (!record)
+            return allMeasured = false;
+        const CColorValue::Patches &native = record->measurements.native;
+        allMeasured = usable(native.red) && usable(native.green) && usable(native.blue);
         anyMeasured = true;
-    }
-    return anyMeasured;
+        return allMeasured;
+    });
+    return allMeasured && anyMeasured;
 }
 
 int color_calc_utils::make_smpte240m_curve(CSpline &curve)

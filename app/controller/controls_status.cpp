@@ -18,12 +18,14 @@ controls_status evaluate_controls_status(layout_manager &layout, const CMonitorT
         if (layout.get_item(index, item) != 0)
             continue;
         status.any_enabled |= item.enabled;
-        CAdjustValue record;
-        if (!look_up_display_record(records, item, record))
+        bool calibrated = false;
+        bool measured = false;
+        if (!read_display_record(records, item, [&](const CAdjustValue &record) {
+                calibrated = !record.GetCalibrationDateTime().isNull();
+                measured = !record.measurements.measurement_date_time.isNull();
+            }))
             continue;
         const bool is_selected = index == selected_index;
-        const bool calibrated = !record.GetCalibrationDateTime().isNull();
-        const bool measured = !record.measurements.measurement_date_time.isNull();
         status.selected_has_record |= is_selected;
         status.any_calibrated |= calibrated;
         status.selected_calibrated |= is_selected && calibrated;

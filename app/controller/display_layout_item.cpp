@@ -63,11 +63,19 @@ bool update_derived_flags(QList<display_layout_item> &items)
     return any;
 }
 
+bool same_flag_inputs(const display_layout_item &a, const display_layout_item &b)
+{
+    return a.enabled == b.enabled && a.monitor_id == b.monitor_id && a.connection_address == b.connection_address
+           && a.serial_number == b.serial_number && a.model_name == b.model_name;
+}
+
 bool look_up_display_record(const CMonitorTracker &records, const display_layout_item &item, CAdjustValue &record)
 {
-    monitor_tracker_item key(item.model_name, item.serial_number);
-    if (records.GetAdjustValue(key) < 0)
-        return false;
-    record = key;
-    return true;
+    return read_display_record(records, item, [&record](const CAdjustValue &stored) { record = stored; });
+}
+
+bool read_display_record(const CMonitorTracker &records, const display_layout_item &item,
+                         const std::function<void(const CAdjustValue &)> &read)
+{
+    return records.ReadAdjustValue(item.model_name, item.serial_number, read);
 }

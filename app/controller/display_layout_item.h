@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class CAdjustValue;
 class CMonitorTracker;
 
@@ -59,7 +61,12 @@ struct display_layout_item
 // enabled ones; true when any flag is set. Serial numbers and model names
 // match ignoring letter case.
 bool update_derived_flags(QList<display_layout_item> &items);
+// Whether the derived flags of |a| and |b| follow from the same fields.
+bool same_flag_inputs(const display_layout_item &a, const display_layout_item &b);
 
 // Copies the record of |item|'s display (found by model name and serial
 // number) out of |records|; false when there is none.
 bool look_up_display_record(const CMonitorTracker &records, const display_layout_item &item, CAdjustValue &record);
+// Calls |read| with that record in place, without a copy; false when there is none.
+bool read_display_record(const CMonitorTracker &records, const display_layout_item &item,
+                         const std::function<void(const CAdjustValue &)> &read);

@@ -41,8 +41,17 @@ int layout_manager::set_item(int index, const display_layout_item &item, bool no
 {
     if (!isIndex(index))
         return -1;
+    // The flags depend on a few fields only; on a large wall recomputing them
+    // for every status change would cost more than the change itself.
+    const bool flags_hold = same_flag_inputs(m_items[index], item);
+    const display_layout_item before = m_items[index];
     m_items[index] = item;
-    update_derived_flags(m_items);
+    if (flags_hold) {
+        m_items[index].id_conflict = before.id_conflict;
+        m_items[index].duplicate_display = before.duplicate_display;
+    } else {
+        update_derived_flags(m_items);
+    }
     m_modified = true;
     if (notify)
         emit layout_changed();
@@ -208,8 +217,13 @@ QList<int> layout_manager::indexesWithRecord(bool current_only, bool enabled_onl
 {
     QList<int> indexes;
     for (int index : get_display_indexes(current_only, enabled_only)) {
-        CAdjustValue record;
-        if (lookUpRecord(m_items.at(index), record) && test(m_items.at(index), record))
+        const display_layout_item &item = m_items.at(index);
+        bool passes = false;
+        const bool found = m_records && read_display_record(*m_records, item, [&](const CAdjustValue &record) {
+            passes = test(item, record);
+        });
+        m_status = found ? 0 : -1;
+        if (passes)
             indexes.append(index);
     }
     return indexes;

@@ -37,14 +37,15 @@ status_operations_enabling status_operations_enabling_for(const layout_manager &
     scope_flags measured;
     for (int index = 0; index < layout.item_count(); ++index) {
         display_layout_item item;
-        CAdjustValue record;
         if (layout.get_item(index, item) != 0 || item.verify_status == display_layout_item::kNotVerified
-            || !item.enabled || item.id_conflict || !look_up_display_record(records, item, record))
+            || !item.enabled || item.id_conflict)
             continue;
-        if (!record.GetCalibrationDateTime().isNull())
-            calibrated.note(index == current);
-        if (!record.measurements.measurement_date_time.isNull())
-            measured.note(index == current);
+        read_display_record(records, item, [&](const CAdjustValue &record) {
+            if (!record.GetCalibrationDateTime().isNull())
+                calibrated.note(index == current);
+            if (!record.measurements.measurement_date_time.isNull())
+                measured.note(index == current);
+        });
     }
     status_operations_enabling enabling;
     enabling.restore_calibration = calibrated.holds(apply_to_all);

@@ -26,12 +26,17 @@ test_pattern_enabling test_pattern_enabling_for(const layout_manager &layout, co
             continue;
         const bool is_current = index == current;
         display.note(is_current);
-        CAdjustValue record;
-        if (!look_up_display_record(records, item, record) || record.GetCalibrationDateTime().isNull()
-            || record.calibration_mode != CAdjustValue::kModeLookupTable)
+        bool by_table = false;
+        bool trim = false;
+        read_display_record(records, item, [&](const CAdjustValue &record) {
+            by_table = !record.GetCalibrationDateTime().isNull()
+                       && record.calibration_mode == CAdjustValue::kModeLookupTable;
+            trim = record.visual_trim_flags != 0;
+        });
+        if (!by_table)
             continue;
         lookup_table.note(is_current);
-        if (record.visual_trim_flags != 0)
+        if (trim)
             trimmed.note(is_current);
     }
     test_pattern_enabling enabling;

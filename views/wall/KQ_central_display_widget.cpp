@@ -5,6 +5,7 @@
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
 #include "colour/CMonitorTracker.h"
+#include "colour/CTargetValue.h"
 #include "colour/stored_records_follower.h"
 #include "views/wall/KQ_display_layout_widget.h"
 
@@ -83,8 +84,11 @@ void KQ_central_display_widget::follow_layout()
 
 void KQ_central_display_widget::refresh_tiles()
 {
+    if (!g_master)
+        return;
+    const CTargetValue target = g_master->getTarget();
     for (KQ_display_layout_widget *tile : qAsConst(m_tiles))
-        tile->updateInfo();
+        tile->updateInfo(target);
 }
 
 KQ_display_layout_widget *KQ_central_display_widget::add_tile(int index)
@@ -102,7 +106,7 @@ KQ_display_layout_widget *KQ_central_display_widget::add_tile(int index)
     connect(tile, &KQ_display_layout_widget::identify_display_out, this,
             &KQ_central_display_widget::identify_display);
     if (g_master)
-        connect(g_master, &MasterControl::targetChanged, tile, &KQ_display_layout_widget::updateInfo);
+        connect(g_master, &MasterControl::targetChanged, tile, qOverload<>(&KQ_display_layout_widget::updateInfo));
     connect(tile, &KQ_display_layout_widget::power_on_display_out, this,
             &KQ_central_display_widget::power_on_display);
     connect(tile, &KQ_display_layout_widget::set_osd_orientation_out, this,

@@ -97,23 +97,31 @@ bool KQ_display_layout_widget::read_item()
 
 void KQ_display_layout_widget::updateInfo()
 {
+    if (g_master)
+        updateInfo(g_master->getTarget());
+}
+
+void KQ_display_layout_widget::updateInfo(const CTargetValue &target)
+{
     if (!g_master)
         return;
-    const CTargetValue target = g_master->getTarget();
     read_item(); // a failed read keeps the last copy
     tile_inputs inputs;
     inputs.target = &target;
     inputs.use_engine = use_engine();
-    CAdjustValue record;
     const CMonitorTracker *records = g_master->getMonitorTracker();
-    if (records && m_item.enabled && !m_item.id_conflict && look_up_display_record(*records, m_item, record)) {
-        inputs.record = &record;
-        double luminance = 0.0;
-        if (!record.measurements.measurement_date_time.isNull()
-            && color_calc_utils::calculate_record_max_luminance(record, target, luminance) == 0 && luminance > 0.0)
-            inputs.reachable_luminance = luminance;
-    }
-    m_view = tile_view_of(m_item, inputs);
+    const bool has_record = records && m_item.enabled && !m_item.id_conflict
+                            && read_display_record(*records, m_item, [&](const CAdjustValue &record) {
+                                   inputs.record = &record;
+                                   double luminance = 0.0;
+                                   if (!record.measurements.measurement_date_time.isNull()
+                                       && color_calc_utils::calculate_record_max_luminance(record, target, luminance) == 0
+                                       && luminance > 0.0)
+                                       inputs.reachable_luminance = luminance;
+                                   m_view = tile_view_of(m_item, inputs);
+                               });
+    if (!has_record)
+        m_view = tile_view_of(m_item, inputs);
     setToolTip(m_view.tooltip);
     update();
 }

@@ -40,6 +40,9 @@ signals:
 
 public slots:
     void updateInfo();
+    // As updateInfo(), with the calibration target already read: a wall's
+    // refresh reads it once for all its tiles.
+    void updateInfo(const CTargetValue &target);
     void display_job_status_info_item_changed(int position);
     void disable();
     void selection_changed(bool checked);
