@@ -3,6 +3,8 @@
 #include "tests/app/serial_test_ports.h"
 
 #include <QFileInfo>
+#include <QMutex>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -145,16 +147,28 @@ void tst_serial_port_watcher::polls_on_the_wait_service_scale()
     // A second of nominal time passes in 10 ms.
     const double scale = wait_service::time_scale();
     wait_service::set_time_scale(0.01);
+    QMutex lock;
     QList<serial_port_record> machine;
+    bool read_elsewhere = true;
     serial_port_watcher watcher;
     wait_service::set_time_scale(scale);
-    watcher.setPortSource([&machine] { return machine; });
+    // The timed reads keep the slow port list off this thread.
+    watcher.setPortSource([&] {
+        QMutexLocker locked(&lock);
+        read_elsewhere = read_elsewhere && QThread::currentThread() != qApp->thread();
+        return machine;
+    });
     QSignalSpy removed(&watcher, &serial_port_watcher::deviceRemoved);
     QTRY_VERIFY(watcher.ports().isEmpty());
     QSignalSpy discovered(&watcher, &serial_port_watcher::deviceDiscovered);
-    machine.append(serial_port_at(QStringLiteral("/dev/ttyACM0")));
+    {
+        QMutexLocker locked(&lock);
+        machine.append(serial_port_at(QStringLiteral("/dev/ttyACM0")));
+    }
     QTRY_COMPARE(discovered.count(), 1);
     QCOMPARE(path_in(discovered, 0), QStringLiteral("/dev/ttyACM0"));
+    QMutexLocker locked(&lock);
+    QVERIFY(read_elsewhere);
 }
 
 QTEST_GUILESS_MAIN(tst_serial_port_watcher)
