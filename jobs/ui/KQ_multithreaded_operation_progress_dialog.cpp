@@ -55,6 +55,18 @@ bool spoken_prompts_chosen()
     return preferences && preferences->GetUseTextToSpeechEngine();
 }
 
+// QProgressBar paints itself at once whenever it visibly moves; in a table of
+// a hundred rows that is a paint of the table per report. With updates held
+// back around the change, the bar joins the next ordinary paint instead.
+void set_progress(QProgressBar *bar, int maximum, int value)
+{
+    bar->setUpdatesEnabled(false);
+    if (bar->maximum() != maximum)
+        bar->setMaximum(maximum);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
 // Says |text| when the operator chose spoken prompts and the engine takes
 // it; plays the recorded |prompt| otherwise.
 void say_or_play(const QString &text, int prompt)
@@ -161,13 +173,17 @@ int KQ_multithreaded_operation_progress_dialog::add_job(job_list_item job_templa
         m_last_sensor_position = jobs.last().position;
     m_jobs << jobs;
     if (job_template.has_task(JOB_TASK_CHECK_CAPABILITIES)) {
+        // One notice for the whole wall: each would refresh every view.
+        bool reset = false;
         for (const job_list_item &job : jobs) {
             display_layout_item display;
             if (layout->get_item(job.position, display) != 0)
                 continue;
             display.verify_status = display_layout_item::kNotVerified;
-            layout->set_item(job.position, display, true);
+            reset |= layout->set_item(job.position, display, false) == 0;
         }
+        if (reset)
+            layout->update_layout();
     }
     return 0;
 }
@@ -202,7 +218,7 @@ int KQ_multithreaded_operation_progress_dialog::start_jobs()
             row = append_row(job);
         m_summaries.flush(job.position);
         set_status(row, tr("Queued"), palette().color(QPalette::Text));
-        progress_bar(row)->setValue(0);
+        set_progress(progress_bar(row), progress_bar(row)->maximum(), 0);
     }
     return 0;
 }
@@ -385,10 +401,7 @@ void KQ_multithreaded_operation_progress_dialog::update_display_job_status_info_
     if (row < 0)
         return;
     const progress_bar_value bar = display_progress(item);
-    QProgressBar *progress = progress_bar(row);
-    if (progress->maximum() != bar.maximum)
-        progress->setMaximum(bar.maximum);
-    progress->setValue(bar.value);
+    set_progress(progress_bar(row), bar.maximum, bar.value);
     QTableWidgetItem *status = ui->job_tableWidget->item(row, kStatusColumn);
     const QString text = display_status_text(item);
     if (status->text() == text)

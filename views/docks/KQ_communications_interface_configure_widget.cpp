@@ -113,8 +113,13 @@ void KQ_communications_interface_configure_widget::UpdateDataDisplay()
 
 void KQ_communications_interface_configure_widget::replace_completer()
 {
+    const QStringList addresses = wall() ? wall()->get_ip_address_list() : QStringList();
+    // A wall's refreshes come by the hundred while its jobs run.
+    if (m_completer && addresses == m_completer_addresses)
+        return;
+    m_completer_addresses = addresses;
     QCompleter *previous = m_completer;
-    m_completer = new QCompleter(wall() ? wall()->get_ip_address_list() : QStringList(), this);
+    m_completer = new QCompleter(addresses, this);
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     ui->ip_address_lineEdit->setCompleter(m_completer);
@@ -130,7 +135,11 @@ void KQ_communications_interface_configure_widget::update_ui_state()
     ui->update_pushButton->setEnabled(state.pending);
     ui->verify_pushButton->setEnabled(state.valid);
     ui->verify_pushButton->setIcon(QIcon());
-    ui->update_pushButton->setIcon(state.update_icon.isEmpty() ? QIcon() : QIcon(state.update_icon));
+    // Loading the picture again on every refresh costs more than the refresh.
+    if (state.update_icon != m_update_icon || ui->update_pushButton->icon().isNull() != state.update_icon.isEmpty()) {
+        m_update_icon = state.update_icon;
+        ui->update_pushButton->setIcon(state.update_icon.isEmpty() ? QIcon() : QIcon(state.update_icon));
+    }
     ui->update_pushButton->setToolTip(state.update_tooltip);
 }
 

@@ -52,7 +52,9 @@ private:
 
     std::unique_ptr<Ui::KQ_communications_interface_configure_widgetClass> ui;
     int m_currentIndex = -1;
-    QCompleter *m_completer = nullptr; // owned; replaced on every refresh
+    QCompleter *m_completer = nullptr; // owned; replaced when the wall's addresses change
+    QStringList m_completer_addresses;
+    QString m_update_icon;              // the picture the update button shows
     applied_connection m_applied;
     serial_port_watcher m_portWatcher;
 };
