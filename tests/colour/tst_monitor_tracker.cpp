@@ -113,6 +113,20 @@ private slots:
         QCOMPARE(query.software_build, populated_adjust_value(3).software_build);
     }
 
+    void a_record_is_read_in_place()
+    {
+        CMonitorTracker tracker;
+        fill(tracker, three_items());
+        qint32 build = 0;
+        QVERIFY(tracker.ReadAdjustValue(QStringLiteral("P404"), QStringLiteral("1A"),
+                                        [&build](const CAdjustValue &record) { build = record.software_build; }));
+        QCOMPARE(build, populated_adjust_value(3).software_build);
+        bool called = false;
+        QVERIFY(!tracker.ReadAdjustValue(QStringLiteral("p404"), QStringLiteral("1A"),
+                                         [&called](const CAdjustValue &) { called = true; }));
+        QVERIFY(!called);
+    }
+
     void storing_a_key_again_replaces_its_record()
     {
         CMonitorTracker tracker;

@@ -204,6 +204,16 @@ private slots:
         QVERIFY(m_layout->any_address_conflict());
         QCOMPARE(m_layout->get_display_indexes(false, false), QList<int>{1});
 
+        // A status change keeps the flags the addresses give, whatever the
+        // caller's copy says.
+        display_layout_item stale = c;
+        stale.id_conflict = false;
+        stale.verify_status = display_layout_item::kVerified;
+        m_layout->set_item(2, stale, true);
+        m_layout->get_item(2, c);
+        QVERIFY(c.id_conflict);
+        QCOMPARE(c.verify_status, qint32(display_layout_item::kVerified));
+
         c.enabled = false;
         m_layout->set_item(2, c, true);
         m_layout->get_item(0, a);
