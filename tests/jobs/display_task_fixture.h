@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <functional>
+
 // One simulated display of a given model on a LAN address of its own (in
 // this process's loopback block), the
 // application controller without a window (record store, target,
@@ -85,17 +87,43 @@ public:
     }
 
     // Runs |job| through the pool; its results, with the log cleared before.
-    job_list_item run(const job_list_item &job)
+    // |while_running| is called between rounds of events while it runs.
+    job_list_item run(const job_list_item &job, const std::function<void()> &while_running = nullptr)
     {
         wall.clear_log();
         m_step_texts.clear();
         const int before = seen.results.size();
         pool.add_job(job);
-        if (!QTest::qWaitFor([&] { return seen.results.size() > before && seen.running == 0; }, kJobTimeoutMs))
-            return job_list_item();
-        return seen.results.last();
+        const bool done = QTest::qWaitFor(
+            [&] {
+                if (while_running)
+                    while_running();
+                return seen.results.size() > before && seen.running == 0;
+            },
+            kJobTimeoutMs);
+        return done ? seen.results.last() : job_list_item();
     }
     job_list_item run(const QList<qint32> &tasks) { return run(job(tasks)); }
+
+    // Runs |job| and stops it while it waits for the first reply the display
+    // gives while |when| holds (asked once the request is handled). That
+    // reply is held back until the stop is set: a moment the job cannot pass
+    // however late this thread looks. The I/O floor must outlast the hold.
+    job_list_item stop_at_held_reply(const job_list_item &job, const std::function<bool(const sim_display &)> &when)
+    {
+        wall.hold_reply(handle, when);
+        bool stopped = false;
+        const job_list_item done = run(job, [&] {
+            if (stopped || !wall.reply_held(handle))
+                return;
+            pool.stop_job_by_id(job.job_id);
+            wall.release_reply(handle);
+            stopped = true;
+        });
+        // A hold the job never reached must not catch a later run.
+        wall.release_reply(handle);
+        return done;
+    }
 
     // The texts of the steps the last run reported.
     QStringList step_texts() const { return m_step_texts; }

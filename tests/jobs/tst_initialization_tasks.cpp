@@ -380,15 +380,10 @@ private slots:
         display_task_fixture f(kEngineModel);
         QVERIFY(f.ready());
         f.display([](sim_display &d) { d.controls.set(0xD6, 4, 4); });
-        // Ten seconds of waiting become one: time enough for the stop to
-        // arrive on a busy machine, each second of it 100 ms.
-        const double scale = wait_service::time_scale();
-        wait_service::set_time_scale(0.1);
-        const job_list_item job = f.job({task});
-        QObject::connect(&f.pool, &QueryThreadPool::update_calibration_job_status_info, &f.pool,
-                         [&f, &job](int, calibration_job_status_info_item) { f.pool.stop_job_by_id(job.job_id); });
-        const job_list_item done = f.run(job);
-        wait_service::set_time_scale(scale);
+        // Held: the answer to the switch on, after which the job's next step
+        // is the wait for the display to come on.
+        const job_list_item done = f.stop_at_held_reply(
+            f.job({task}), [](const sim_display &d) { return d.controls.value(0xD6) == 1; });
         QCOMPARE(done.effective_result(), int(JOB_RESULT_STOPPED));
         QCOMPARE(f.writes(), list {});
         QCOMPARE(f.control(0xD6), 1);

@@ -244,16 +244,15 @@ private slots:
         });
         job_list_item job = f.job({JOB_TASK_INPUT_PICTURE_SETTINGS});
         job.input_list = {kHdmi2, 130};
-        // Five seconds of settling become half a second: time enough for
-        // the stop to arrive on a busy machine.
-        const double scale = wait_service::time_scale();
-        wait_service::set_time_scale(0.1);
-        QObject::connect(&f.pool, &QueryThreadPool::update_calibration_job_status_info, &f.pool,
-                         [&f, &job](int, calibration_job_status_info_item) { f.pool.stop_job_by_id(job.job_id); });
-        const job_list_item done = f.run(job);
-        wait_service::set_time_scale(scale);
+        // Held: the answer to the switch to the first input, after which the
+        // job reads the input back and lets it settle.
+        const job_list_item done = f.stop_at_held_reply(
+            job, [](const sim_display &d) { return d.controls.value(0x60) == kHdmi2; });
         QCOMPARE(done.effective_result(), int(JOB_RESULT_STOPPED));
         QCOMPARE(f.writes(), (list {"e1=0", "2d6=1", "240=2", "60=18", "60=17", "e1=1", "2d6=2", "240=1"}));
+        QCOMPARE(f.control(0x60), int(kHdmi));
+        QCOMPARE(f.control(0xE1), 1);
+        QCOMPARE(f.control(0x2D6), 2);
     }
 
     // --- set_test_patterns ------------------------------------------------------------
