@@ -155,7 +155,7 @@ void tst_serial_port_watcher::polls_on_the_wait_service_scale()
     // The timed reads keep the slow port list off this thread.
     watcher.setPortSource([&] {
         QMutexLocker locked(&lock);
-        read_elsewhere = read_elsewhere && QThread::currentThread() != qApp->thread();
+        read_elsewhere = read_elsewhere && QThread::currentThread() != QCoreApplication::instance()->thread();
         return machine;
     });
     QSignalSpy removed(&watcher, &serial_port_watcher::deviceRemoved);
