@@ -14,7 +14,6 @@
 #include "colour/CTargetValue.h"
 #include "colour/tone_curves.h"
 #include "dialogs/KQ_Information_Dialog.h"
-#include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
 #include "simulator/loopback_block.h"
 #include "tests/app/e2e/wall_road_fixture.h"
@@ -295,11 +294,6 @@ class tst_wall_road : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        // The simulated displays always answer: a busy machine is no silent display.
-        wait_service::set_io_timeout_floor_ms(2000);
-    }
     void cleanup() { cancel_pending_modal_answers(); }
 
     void lan_wall_calibrated_saved_reopened_and_reported();

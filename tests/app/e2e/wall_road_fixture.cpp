@@ -6,6 +6,7 @@
 #include "colour/CMonitorTracker.h"
 #include "dialogs/KQ_Preferences_Dialog.h"
 #include "dialogs/KQ_edit_target_dialog.h"
+#include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "sensors/CTargetSensor.h"
 #include "simulator/light/light_channel.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kI1DisplayPro = 3;
 constexpr int kPdfToTextMs = 30000;
+constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 } // namespace
 
@@ -40,6 +42,9 @@ wall_road::wall_road()
         return;
     }
     light_channel::set_channel_folder(m_light_folder.path());
+    // The displays always answer: one starved for a while on a busy machine
+    // is not a silent one.
+    wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
     m_wall = std::make_unique<simulated_wall>();
     m_wall->set_time_scale(0.0);
     m_wall->set_light_publishing(true);
