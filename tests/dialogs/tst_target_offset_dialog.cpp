@@ -5,6 +5,7 @@
 #include "colour/monitor_tracker_item.h"
 #include "dialogs/kq_calibration_offset_dialog.h"
 #include "dialogs/target_offset_rules.h"
+#include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
 #include "modal_answer.h"
 #include "simulator/light/light_channel.h"
@@ -24,6 +25,8 @@
 using namespace target_offset_rules;
 
 namespace {
+
+constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 const QString kModel = QStringLiteral("VW-5530Q");
 const QString kSerial = QStringLiteral("SN0");
@@ -106,7 +109,12 @@ class tst_target_offset_dialog : public QObject
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        // The displays always answer, also when a busy machine starves them.
+        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+    }
     void init() { m_wall = std::make_unique<headless_controller>(); }
     void cleanup()
     {

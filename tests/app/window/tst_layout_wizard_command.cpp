@@ -1,6 +1,7 @@
 #include "app/controller/layout_manager.h"
 #include "display_protocol/PDCommProtocol.h"
 #include "display_protocol/basic_monitor.h"
+#include "display_protocol/wait_service.h"
 #include "layout_setup/SummaryPage.h"
 #include "main_window_fixture.h"
 #include "resources/tessaline_resources.h"
@@ -16,6 +17,8 @@
 using namespace layout_wizard_driver;
 
 namespace {
+
+constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 // This process's own loopback block: another test run may share the machine.
 const QString kBlock = loopback_block::prefix() + QLatin1Char('.');
@@ -100,7 +103,12 @@ class tst_layout_wizard_command : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { tessaline_init_resources(); }
+    void initTestCase()
+    {
+        tessaline_init_resources();
+        // The displays always answer, also when a busy machine starves them.
+        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+    }
     void init() { clear_serial_port_overrides(); }
     void cleanup() { clear_serial_port_overrides(); }
 

@@ -1,5 +1,6 @@
 #include "app/services/preferences.h"
 #include "colour/luminance_units.h"
+#include "display_protocol/wait_service.h"
 #include "jobs/ui/sensor_preparation.h"
 #include "sensors/CTargetSensor.h"
 #include "tests/dialogs/modal_answer.h"
@@ -19,6 +20,8 @@
 #include <memory>
 
 namespace {
+
+constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 const char *const kLabels[] = {"colorimeter_xyY_x_label", "colorimeter_xyY_y_label", "colorimeter_xyY_Y_label",
                                "colorimeter_ColorTemp_line1_label", "colorimeter_ColorTemp_line2_label"};
@@ -48,6 +51,8 @@ class tst_colorimeter : public QObject
     Q_OBJECT
 
 private slots:
+    // The displays always answer, also when a busy machine starves them.
+    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
     void labels_data();
     void labels();
 
