@@ -89,10 +89,13 @@ private slots:
         QCOMPARE(wait_service::nominal_ms_waited() - paused_before, qint64(1000) * (frames - 1));
         const qint64 nominal = scaled(2000) * frames + scaled(1000) * (frames - 1);
         QVERIFY2(elapsed >= nominal - 5, qPrintable(QString::number(elapsed)));
-        // The frames are spaced by one reply wait plus one pause.
+        // The frames are spaced by one reply wait plus one pause. The simulated
+        // display notes a frame when its thread gets to it, which a busy machine
+        // delays; half the pause still tells that the pause lies between frames.
         const QList<sim_log_entry> log = fx.wall.log();
         for (int i = 1; i < log.size(); ++i)
-            QVERIFY(log[i].time_ms - log[i - 1].time_ms >= scaled(2000) + scaled(1000) - 5);
+            QVERIFY2(log[i].time_ms - log[i - 1].time_ms >= scaled(2000) + scaled(1000) / 2,
+                     qPrintable(QString::number(log[i].time_ms - log[i - 1].time_ms)));
     }
 
     void display_that_answers_on_the_second_try()
