@@ -11,7 +11,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr quint16 kDisplayPort = 7142;
-constexpr int kYieldingNiceness = 10;
 
 bool write_fully(int fd, const char *data, int size)
 {
@@ -38,14 +36,6 @@ bool write_fully(int fd, const char *data, int size)
         done += n > 0 ? static_cast<int>(n) : 0;
     }
     return true;
-}
-
-// A real display answers on hardware of its own; a simulated one shares the
-// machine with the program it serves, so it yields the cores rather than take
-// them from the program's user-interface thread.
-void yield_to_the_program()
-{
-    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kYieldingNiceness);
 }
 
 } // namespace
@@ -87,7 +77,6 @@ bool sim_endpoint::start()
     if (!open_link())
         return false;
     m_thread = std::thread([this] {
-        yield_to_the_program();
         while (!m_stopping.load())
             serve_once();
     });
