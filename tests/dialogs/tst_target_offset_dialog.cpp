@@ -5,12 +5,12 @@
 #include "colour/monitor_tracker_item.h"
 #include "dialogs/kq_calibration_offset_dialog.h"
 #include "dialogs/target_offset_rules.h"
-#include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
 #include "modal_answer.h"
 #include "simulator/light/light_channel.h"
 #include "simulator/loopback_block.h"
 #include "tests/jobs/wall_task_fixture.h"
+#include "tests/support/answering_displays.h"
 #include "tests/support/form_child.h"
 #include "tests/support/headless_controller.h"
 
@@ -25,8 +25,6 @@
 using namespace target_offset_rules;
 
 namespace {
-
-constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 const QString kModel = QStringLiteral("VW-5530Q");
 const QString kSerial = QStringLiteral("SN0");
@@ -112,8 +110,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        // The displays always answer, also when a busy machine starves them.
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
     }
     void init() { m_wall = std::make_unique<headless_controller>(); }
     void cleanup()

@@ -6,12 +6,12 @@
 #include "colour/CMonitorTracker.h"
 #include "dialogs/KQ_Preferences_Dialog.h"
 #include "dialogs/KQ_edit_target_dialog.h"
-#include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "sensors/CTargetSensor.h"
 #include "simulator/light/light_channel.h"
 #include "simulator/loopback_block.h"
 #include "tests/dialogs/modal_answer.h"
+#include "tests/support/answering_displays.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kI1DisplayPro = 3;
 constexpr int kPdfToTextMs = 30000;
-constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 } // namespace
 
@@ -42,9 +41,7 @@ wall_road::wall_road()
         return;
     }
     light_channel::set_channel_folder(m_light_folder.path());
-    // The displays always answer: one starved for a while on a busy machine
-    // is not a silent one.
-    wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+    expect_answering_displays();
     m_wall = std::make_unique<simulated_wall>();
     m_wall->set_time_scale(0.0);
     m_wall->set_light_publishing(true);

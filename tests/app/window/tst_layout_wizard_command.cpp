@@ -1,7 +1,6 @@
 #include "app/controller/layout_manager.h"
 #include "display_protocol/PDCommProtocol.h"
 #include "display_protocol/basic_monitor.h"
-#include "display_protocol/wait_service.h"
 #include "layout_setup/SummaryPage.h"
 #include "main_window_fixture.h"
 #include "resources/tessaline_resources.h"
@@ -9,6 +8,7 @@
 #include "simulator/simulated_wall.h"
 #include "tests/app/serial_test_ports.h"
 #include "tests/layout_setup/layout_wizard_driver.h"
+#include "tests/support/answering_displays.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -17,8 +17,6 @@
 using namespace layout_wizard_driver;
 
 namespace {
-
-constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 // This process's own loopback block: another test run may share the machine.
 const QString kBlock = loopback_block::prefix() + QLatin1Char('.');
@@ -106,8 +104,7 @@ private slots:
     void initTestCase()
     {
         tessaline_init_resources();
-        // The displays always answer, also when a busy machine starves them.
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
     }
     void init() { clear_serial_port_overrides(); }
     void cleanup() { clear_serial_port_overrides(); }

@@ -1,10 +1,10 @@
 #include "app/services/preferences.h"
 #include "colour/luminance_units.h"
-#include "display_protocol/wait_service.h"
 #include "jobs/ui/sensor_preparation.h"
 #include "sensors/CTargetSensor.h"
 #include "tests/dialogs/modal_answer.h"
 #include "tests/jobs/wall_task_fixture.h"
+#include "tests/support/answering_displays.h"
 #include "views/docks/KQ_colorimeter_widget.h"
 #include "views/docks/colorimeter_reading.h"
 
@@ -20,8 +20,6 @@
 #include <memory>
 
 namespace {
-
-constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 const char *const kLabels[] = {"colorimeter_xyY_x_label", "colorimeter_xyY_y_label", "colorimeter_xyY_Y_label",
                                "colorimeter_ColorTemp_line1_label", "colorimeter_ColorTemp_line2_label"};
@@ -51,8 +49,7 @@ class tst_colorimeter : public QObject
     Q_OBJECT
 
 private slots:
-    // The displays always answer, also when a busy machine starves them.
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
     void labels_data();
     void labels();
 
