@@ -1,10 +1,10 @@
-# Build time on small machines (a clean clone on two cores, where ccache
-# starts cold). Included before the subsystems are added:
+# Build time and size on small machines (a clean clone on two cores, where
+# ccache starts cold). Included before the subsystems are added:
 # - lld (or mold) links when installed: some 175 test programs each link the
 #   same large static libraries, which the default linker does slowly.
-# - Targets of many sources precompile the Qt headers they use (at the end
-#   of configuring, once every target exists).
-# - The test programs, one source each, share precompiled headers: every one
+# - Libraries of many sources and the test programs precompile the Qt headers
+#   they use, one header per group of targets that link the same Qt modules
+#   (at the end of configuring, once every target exists): every test
 #   includes QtTest, which brings all of QtCore, and parsing it again for
 #   each of some 180 programs was most of a cold build.
 option(TESSALINE_FAST_LINKER "Link with mold or lld when installed" ON)
@@ -74,14 +74,18 @@ function(tessaline_links out target library)
   endif()
 endfunction()
 
-# The test programs' shared precompiled headers. A precompiled header only
-# serves a compilation with the same Qt module macros (QtTest's headers look
-# at QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB), so the programs are
-# grouped by the modules they link and each group reuses one host's header.
-function(tessaline_share_test_headers tests)
-  foreach(t IN LISTS tests)
-    set(modules Test)
-    set(headers ${TESSALINE_PCH_CORE_HEADERS} ${TESSALINE_PCH_TEST_HEADERS})
+# Precompiled headers shared by groups of targets: one per group instead of
+# one per target (each some 100 MB, which filled a build machine's disk). A
+# precompiled header only serves a compilation with the same Qt module macros
+# (QtTest's headers look at QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB) and
+# the same kind of position-independent code, so targets are grouped by the
+# modules they link and by |kind|, and each group reuses one host's header.
+# |headers| and |widget_headers| (added for targets that link Qt Widgets) are
+# list variables' names.
+function(tessaline_share_headers targets kind headers widget_headers)
+  foreach(t IN LISTS targets)
+    set(modules ${kind})
+    set(included ${${headers}})
     foreach(module Gui Widgets Network)
       tessaline_links(uses ${t} Qt5::${module})
       if(uses)
@@ -89,16 +93,26 @@ function(tessaline_share_test_headers tests)
       endif()
     endforeach()
     if(Widgets IN_LIST modules)
-      list(APPEND headers ${TESSALINE_PCH_WIDGET_HEADERS} ${TESSALINE_PCH_TEST_WIDGET_HEADERS})
+      list(APPEND included ${${widget_headers}})
     endif()
     list(JOIN modules _ group)
-    set(host tessaline_test_headers_${group})
+    set(host tessaline_headers_${group})
     if(NOT TARGET ${host})
       set(dir ${CMAKE_BINARY_DIR}/tessaline_pch)
-      file(CONFIGURE OUTPUT ${dir}/${host}.cpp CONTENT "int main() { return 0; }\n")
-      tessaline_write_pch_header(${dir}/${host}.h ${headers})
-      add_executable(${host} ${dir}/${host}.cpp)
-      list(TRANSFORM modules PREPEND Qt5:: OUTPUT_VARIABLE libraries)
+      tessaline_write_pch_header(${dir}/${host}.h ${included})
+      if(kind STREQUAL "Test")
+        file(CONFIGURE OUTPUT ${dir}/${host}.cpp CONTENT "int main() { return 0; }\n")
+        add_executable(${host} ${dir}/${host}.cpp)
+      else()
+        file(CONFIGURE OUTPUT ${dir}/${host}.cpp CONTENT "int tessaline_pch_host() { return 0; }\n")
+        add_library(${host} STATIC ${dir}/${host}.cpp)
+      endif()
+      set(libraries Qt5::Core)
+      foreach(module IN LISTS modules)
+        if(TARGET Qt5::${module})
+          list(APPEND libraries Qt5::${module})
+        endif()
+      endforeach()
       target_link_libraries(${host} PRIVATE ${libraries})
       target_precompile_headers(${host} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${dir}/${host}.h>")
       if(CCACHE_PROGRAM)
@@ -117,12 +131,9 @@ function(tessaline_share_test_headers tests)
 endfunction()
 
 function(tessaline_precompile_headers)
-  set(core ${CMAKE_BINARY_DIR}/tessaline_pch/core.h)
-  set(widgets ${CMAKE_BINARY_DIR}/tessaline_pch/widgets.h)
-  tessaline_write_pch_header(${core} ${TESSALINE_PCH_CORE_HEADERS})
-  tessaline_write_pch_header(${widgets} ${TESSALINE_PCH_CORE_HEADERS} ${TESSALINE_PCH_WIDGET_HEADERS})
   tessaline_targets_of(${CMAKE_SOURCE_DIR} targets)
   set(tests)
+  set(libraries)
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
@@ -136,25 +147,18 @@ function(tessaline_precompile_headers)
     get_target_property(sources ${t} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     list(LENGTH sources count)
-    if(count LESS TESSALINE_PCH_MIN_SOURCES)
+    if(count LESS TESSALINE_PCH_MIN_SOURCES OR type STREQUAL "EXECUTABLE")
       continue()
     endif()
     tessaline_links(uses_qt ${t} Qt5::Core)
-    if(NOT uses_qt)
-      continue()
-    endif()
-    tessaline_links(uses_widgets ${t} Qt5::Widgets)
-    if(uses_widgets)
-      set(header ${widgets})
-    else()
-      set(header ${core})
-    endif()
-    target_precompile_headers(${t} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-    if(CCACHE_PROGRAM)
-      target_compile_options(${t} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+    if(uses_qt)
+      list(APPEND libraries ${t})
     endif()
   endforeach()
-  tessaline_share_test_headers("${tests}")
+  set(test_headers ${TESSALINE_PCH_CORE_HEADERS} ${TESSALINE_PCH_TEST_HEADERS})
+  set(test_widget_headers ${TESSALINE_PCH_WIDGET_HEADERS} ${TESSALINE_PCH_TEST_WIDGET_HEADERS})
+  tessaline_share_headers("${libraries}" Library TESSALINE_PCH_CORE_HEADERS TESSALINE_PCH_WIDGET_HEADERS)
+  tessaline_share_headers("${tests}" Test test_headers test_widget_headers)
 endfunction()
 
 # Deferred calls need CMake 3.19; older ones build without.

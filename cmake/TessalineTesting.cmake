@@ -7,11 +7,20 @@
 # (RESOURCE_LOCK <name>) do not run at once.
 set(TESSALINE_TEST_TIME_SCALE 1.0)
 
+# Each test program would carry its own copy of every library's debug
+# information, some 100 MB apiece: two hundred of them filled a build
+# machine's disk. QtTest names a failing line without it, and the sanitizer
+# builds keep their line tables for their reports.
+option(TESSALINE_TEST_DEBUG_INFO "Keep debug information in the test programs, for a debugger" OFF)
+
 function(tessaline_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
   set_property(TARGET ${T_NAME} PROPERTY TESSALINE_TEST_PROGRAM TRUE)
+  if(NOT TESSALINE_TEST_DEBUG_INFO AND NOT TESSALINE_SANITIZE AND NOT TESSALINE_SANITIZE_THREAD)
+    target_link_options(${T_NAME} PRIVATE -Wl,--strip-debug)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -120,7 +120,7 @@ private slots:
     void initTestCase()
     {
         wait_service::set_time_scale(0.0);
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
     }
 
     void signals_in_declaration_order()

@@ -9,6 +9,7 @@
 #include "resources/tessaline_resources.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
+#include "tests/support/answering_displays.h"
 #include "tests/support/headless_controller.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@ namespace control_panel_fixture {
 // Hosts 1.. of this process's loopback block; the last is never listened on.
 constexpr int kFirstHost = 11;
 constexpr int kSilentHost = 99;
-constexpr qint64 kAnsweringDisplayFloorMs = 2000;
 
 inline QByteArray hex4(int value)
 {
@@ -146,7 +146,7 @@ inline bool prepare_panel_test_case()
 inline void prepare_panel_test(double time_scale)
 {
     wait_service::set_time_scale(time_scale);
-    wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+    expect_answering_displays();
 }
 
 // Closes a modal window left open past |ms|, so that a fault fails the test

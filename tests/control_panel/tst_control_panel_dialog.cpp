@@ -37,7 +37,7 @@ private slots:
         tessaline_init_resources();
         QVERIFY2(!loopback_block::address(kFirstHost).isEmpty(), qPrintable(loopback_block::claim_error()));
     }
-    void init() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void init() { expect_answering_displays(); }
 
     void construction_reads_the_power_page_then_releases_the_link()
     {

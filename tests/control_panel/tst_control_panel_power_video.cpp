@@ -129,7 +129,7 @@ private slots:
     void init()
     {
         wait_service::set_time_scale(0.01);
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
     }
 
     void switching_one_display_reads_its_state_back()

@@ -83,7 +83,7 @@ private slots:
     void init()
     {
         wait_service::set_time_scale(0.01);
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
     }
 
     // What the display reports, what the page shows; hostile sizes and

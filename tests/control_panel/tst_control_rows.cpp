@@ -60,7 +60,7 @@ class tst_control_rows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
     void init() { wait_service::set_time_scale(kScale); }
 
     // One row of each kind: read from the display, write a new value, read
@@ -163,7 +163,7 @@ private slots:
         m.clear_log();
         int value = 3;
         const int status = write_control_row(m.monitor, resolution, value);
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
         QCOMPARE(status, 0);
         QCOMPARE(value, 3);
         QCOMPARE(m.bodies(), (QList<QByteArray>{write_body(control_code::kInputResolution, 3),
@@ -174,7 +174,7 @@ private slots:
         wait_service::set_io_timeout_floor_ms(100);
         value = 4;
         const int hurried = write_control_row(m.monitor, resolution, value);
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
         QVERIFY(hurried != 0);
         QCOMPARE(value, 4);
     }

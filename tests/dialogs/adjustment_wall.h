@@ -9,6 +9,7 @@
 #include "display_protocol/wait_service.h"
 #include "simulator/loopback_block.h"
 #include "tests/jobs/wall_task_fixture.h"
+#include "tests/support/answering_displays.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -25,11 +26,9 @@
 // link's port changes are recorded, to tell whether a dialog let it go.
 struct adjustment_wall
 {
-    static constexpr qint64 kAnsweringDisplayFloorMs = 2000;
-
     adjustment_wall(int count, const QByteArray &model) : model(model)
     {
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
         if (!f.ready())
             return;
         for (int i = 0; i < count; ++i)

@@ -124,7 +124,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
     void init()
     {
         wait_service::set_time_scale(kScale);

@@ -283,7 +283,7 @@ private slots:
     void initTestCase()
     {
         wait_service::set_time_scale(0.1);
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
     }
 
     void commands_data()

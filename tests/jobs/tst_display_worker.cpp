@@ -72,7 +72,7 @@ private slots:
     void initTestCase()
     {
         wait_service::set_time_scale(0.01);
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
         m_endpoint = m_wall.add_lan_endpoint(kAddress);
         m_display = m_wall.add_display(m_endpoint, 'A');
         QVERIFY2(m_endpoint >= 0 && m_display >= 0,

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kEngineOn = 2;
 constexpr int kPositions = 3;
-constexpr qint64 kAnsweringDisplayFloorMs = 30000;
+constexpr qint64 kHeldReplyFloorMs = 30000;
 
 using procedure_setup = std::function<void(sim_display &)>;
 
@@ -35,7 +35,7 @@ private slots:
     void initTestCase()
     {
         // The displays always answer; a reply held for a test is waited for.
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
         m_fixture = std::make_unique<wall_task_fixture>();
         QVERIFY2(m_fixture->ready(), qPrintable(m_fixture->error()));
         m_display = m_fixture->add_display("VW-5540QE");

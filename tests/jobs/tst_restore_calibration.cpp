@@ -78,7 +78,7 @@ class tst_restore_calibration : public QObject
 
 private slots:
     // Every display here answers.
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
 
     void engine_calibration_back_into_the_engine_data()
     {

@@ -180,7 +180,7 @@ private slots:
     {
         tessaline_init_resources();
         QVERIFY2(!loopback_block::prefix().isEmpty(), qPrintable(loopback_block::claim_error()));
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
     }
 
     void pages_and_looks();

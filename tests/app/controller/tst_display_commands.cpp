@@ -88,7 +88,7 @@ class tst_display_commands : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
     void init() { wait_service::set_time_scale(kScale); }
 
     void identify_cycles_the_levels_of_a_display_that_is_on();

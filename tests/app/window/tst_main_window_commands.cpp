@@ -129,7 +129,7 @@ class tst_main_window_commands : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
     void init() { m_fixture = std::make_unique<main_window_fixture>(); }
     void cleanup() { m_fixture.reset(); }
 

@@ -425,7 +425,7 @@ CAdjustValue table_calibrated_record(int *curves_status)
 // puts every display where the first run did.
 void tst_target_change::change_applied_twice_leaves_the_displays_as_once()
 {
-    wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+    expect_answering_displays();
     simulated_wall sim;
     sim.set_time_scale(0.0);
     const QByteArray model = "VW-5520L";

@@ -489,7 +489,7 @@ private slots:
 
     void real_workers_run_an_operation_on_the_simulated_wall()
     {
-        wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs);
+        expect_answering_displays();
         simulated_wall sim;
         for (int i = 0; i < 3; ++i) {   // the wall numbers the monitor IDs from 1
             const QString address = loopback_block::address(101 + i);

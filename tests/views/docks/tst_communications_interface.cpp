@@ -72,7 +72,7 @@ class tst_communications_interface : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
     void init() { clear_serial_port_overrides(); }
     void cleanup()
     {

@@ -19,7 +19,7 @@ class tst_display_settings_dock : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
 
     void video_inputs();
     void enabling_data();

@@ -76,7 +76,7 @@ class tst_test_pattern_dock : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(kAnsweringDisplayFloorMs); }
+    void initTestCase() { expect_answering_displays(); }
 
     void enabling_data();
     void enabling();
