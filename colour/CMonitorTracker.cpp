@@ -20,19 +20,16 @@ CMonitorTracker::CMonitorTracker()
 
 int CMonitorTracker::FindIndex(const QString &modelName, const QString &serialNumber) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].HasKey(modelName, serialNumber))
-            return i;
-    }
-    return -1;
+    return m_index.value(qMakePair(modelName, serialNumber), -1);
 }
 
 void CMonitorTracker::Store(const monitor_tracker_item &item)
 {
     const int index = FindIndex(item.model_name, item.serial_number);
-    if (index < 0)
+    if (index < 0) {
+        m_index.insert(qMakePair(item.model_name, item.serial_number), m_items.size());
         m_items.append(item);
-    else
+    } else
         m_items[index] = item;
 }
 
@@ -71,6 +68,7 @@ int CMonitorTracker::Clear()
     {
         QMutexLocker lock(&m_mutex);
         m_items.clear();
+        m_index.clear();
         m_modified = false;
     }
     emit data_changed();
@@ -90,6 +88,7 @@ int CMonitorTracker::Read(QDataStream &stream)
     {
         QMutexLocker lock(&m_mutex);
         m_items.clear();
+        m_index.clear();
         qint32 count = 0;
         if (!stream_record::read_count(stream, &count, kMaxRecords, kMinRecordBytes))
             return stream_record::kErrRead;

@@ -3,6 +3,7 @@
 #include "colour/monitor_tracker_item.h"
 
 #include <QDataStream>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -58,6 +59,9 @@ private:
 
     const monitor_tracker_item m_defaultItem;
     QList<monitor_tracker_item> m_items;
+    // Where each key's record lies in |m_items|: a full wall's status checks
+    // look every display up, many times a refresh.
+    QHash<QPair<QString, QString>, int> m_index;
     std::atomic<bool> m_modified{false};
     mutable QMutex m_mutex;
 };

@@ -16,11 +16,6 @@ public:
     {
     }
 
-    bool HasKey(const QString &modelName, const QString &serialNumber) const
-    {
-        return model_name == modelName && serial_number == serialNumber;
-    }
-
     QString serial_number;
     QString model_name;
 };

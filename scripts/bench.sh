@@ -24,23 +24,38 @@ echo "Tessaline benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
 echo
 echo "| figure | value | goal |"
 echo "|---|---|---|"
-awk '
+# The stall probe's figures of one line, as one table cell.
+STALL_CELL='
+function figure(text, name,    found) {
+    if (match(text, name " [0-9.]+")) {
+        found = substr(text, RSTART, RLENGTH)
+        sub(/.* /, "", found)
+        return found
+    }
+    return "?"
+}
+function stall_cell(text,    rest) {
+    rest = text
+    sub(/.*apart from the machine.s pauses/, "", rest)
+    return sprintf("max %s ms, p99 %s ms; apart from the machine'"'"'s pauses max %s ms, p99 %s ms, of it own work max %s ms; the machine'"'"'s own pauses up to %s ms", \
+                   figure(text, "stall max"), figure(text, "p99"), figure(rest, "max"), figure(rest, "p99"), \
+                   figure(text, "own work max"), figure(text, "machine pause max"))
+}'
+awk "$STALL_CELL"'
 / at once :/ && $1 != "1" { fast = $5; limit = $1 }
 /^ +1 at once :/ { slow = $5 }
-/timer lateness/ {
-    for (i = 1; i <= NF; ++i) {
-        if ($i == "max" && stall == "") stall = $(i + 1)
-        if ($i == "p99" && p99 == "") p99 = $(i + 1)
-    }
-}
+/user-interface timer/ { stall = stall_cell($0) }
 /speed-up/ { ratio = $2; sub(/,$/, "", ratio); ideal = $7 }
 END {
     printf "| wall throughput, 100 displays x 3 Verify jobs | %s at once %s s, 1 at once %s s: %s (ideal %s) | >= 25x |\n", limit, fast, slow, ratio, ideal
-    printf "| user-interface stall while %s jobs run, progress dialog alone | max %s ms, p99 %s ms | max < 50 ms |\n", limit, stall, p99
+    printf "| user-interface stall while %s jobs run, progress dialog alone | %s | max < 50 ms |\n", limit, stall
 }' "$OUT/display_jobs.txt"
-awk '
-/^100-tile wall/ {
-    printf "| user-interface stall, main window with 100 tiles, 30 jobs at a time, time scale 0, 10 faulty displays | Verify max %s ms, p99 %s ms; table upload max %s ms, p99 %s ms | max < 50 ms |\n", $11, $16, $20, $27
+awk "$STALL_CELL"'
+/^100-tile wall.*Verify:/ { verify = stall_cell($0) }
+/^100-tile wall.*table upload:/ { upload = stall_cell($0) }
+END {
+    printf "| user-interface stall, main window with 100 tiles, 30 jobs at a time, time scale 0, 10 faulty displays, Verify | %s | max < 50 ms |\n", verify
+    printf "| the same, lookup-table upload | %s | max < 50 ms |\n", upload
 }' "$OUT/wall_scale.txt"
 awk '
 /^ +-?[0-9]+ +[0-9.]+ +[0-9.]+/ {

@@ -2,6 +2,9 @@
 
 #include "colour/CMonitorTracker.h"
 
+#include <QHash>
+#include <QPair>
+
 display_layout_item::job_status_block
 display_layout_item::job_status_block::from(const display_job_status_info_item &status)
 {
@@ -25,40 +28,43 @@ bool display_layout_item::job_status_block::operator==(const job_status_block &o
 
 namespace {
 
-bool same_address(const display_layout_item &a, const display_layout_item &b)
+// Two enabled displays clash when they share an address and monitor ID, or
+// report one serial number and model (letter case aside; both must be known).
+QPair<qint32, QString> address_key(const display_layout_item &item)
 {
-    return a.monitor_id == b.monitor_id && a.connection_address == b.connection_address;
+    return qMakePair(item.monitor_id, item.connection_address);
 }
 
-bool same_display(const display_layout_item &a, const display_layout_item &b)
+bool has_identity(const display_layout_item &item)
 {
-    if (a.serial_number.isEmpty() || a.model_name.isEmpty() || b.serial_number.isEmpty()
-        || b.model_name.isEmpty())
-        return false;
-    return a.serial_number.compare(b.serial_number, Qt::CaseInsensitive) == 0
-           && a.model_name.compare(b.model_name, Qt::CaseInsensitive) == 0;
+    return !item.serial_number.isEmpty() && !item.model_name.isEmpty();
+}
+
+QPair<QString, QString> identity_key(const display_layout_item &item)
+{
+    return qMakePair(item.serial_number.toCaseFolded(), item.model_name.toCaseFolded());
 }
 
 } // namespace
 
+// Counted in one pass rather than by comparing every pair: a full wall
+// recounts after each display's Verify.
 bool update_derived_flags(QList<display_layout_item> &items)
 {
-    for (display_layout_item &item : items)
-        item.id_conflict = item.duplicate_display = false;
-    bool any = false;
-    // Both relations are symmetric, so each pair is compared once and both
-    // of its items are flagged.
-    for (int i = 0; i < items.size(); ++i) {
-        if (!items[i].enabled)
+    QHash<QPair<qint32, QString>, int> addresses;
+    QHash<QPair<QString, QString>, int> identities;
+    for (const display_layout_item &item : items) {
+        if (!item.enabled)
             continue;
-        for (int j = i + 1; j < items.size(); ++j) {
-            if (!items[j].enabled)
-                continue;
-            if (same_address(items[i], items[j]))
-                items[i].id_conflict = items[j].id_conflict = any = true;
-            if (same_display(items[i], items[j]))
-                items[i].duplicate_display = items[j].duplicate_display = any = true;
-        }
+        ++addresses[address_key(item)];
+        if (has_identity(item))
+            ++identities[identity_key(item)];
+    }
+    bool any = false;
+    for (display_layout_item &item : items) {
+        item.id_conflict = item.enabled && addresses.value(address_key(item)) > 1;
+        item.duplicate_display = item.enabled && has_identity(item) && identities.value(identity_key(item)) > 1;
+        any = any || item.id_conflict || item.duplicate_display;
     }
     return any;
 }

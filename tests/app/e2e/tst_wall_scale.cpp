@@ -209,7 +209,7 @@ private:
     // that |check_tiles| holds for the wall meanwhile; then clears the faults
     // and retries the failed rows through the dialog's Retry button. The
     // dialog must close by itself once the retried jobs succeed.
-    void run_with_faults(const QList<fault> &faults, const std::function<void()> &start,
+    void run_with_faults(event_loop_stall_probe &stalls, const QList<fault> &faults, const std::function<void()> &start,
                          const std::function<void(const QSet<int> &failed)> &check_tiles);
     void retry_in(KQ_multithreaded_operation_progress_dialog *dialog, const QList<fault> &faults,
                   const std::function<void(const QSet<int> &)> &check_tiles);
@@ -217,6 +217,7 @@ private:
     simulated_big_wall *m_sim = nullptr;
     Tessaline *m_window = nullptr;
     bool m_retried = false;
+    event_loop_stall_probe *m_stalls = nullptr;
 };
 
 void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog, const QList<fault> &faults,
@@ -229,6 +230,8 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     QCOMPARE(table->rowCount(), kDisplays);
     // Every job has ended once Close is offered.
     QTRY_VERIFY_WITH_TIMEOUT(close->isEnabled(), kOperationPatienceMs);
+    // What follows until the operator's Retry is the test's own looking.
+    m_stalls->pause();
 
     const std::map<int, QString> failed = failed_rows(*table);
     QSet<int> failed_positions;
@@ -248,6 +251,7 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
         if (f.kind == sim_fault_kind::refuse_connections)
             QTRY_VERIFY_WITH_TIMEOUT(reachable(loopback_block::address(f.position + 1)), kOperationPatienceMs);
     }
+    m_stalls->resume();
     table->setFocus();
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(retry->isEnabled());
@@ -266,10 +270,12 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     QVERIFY2(!dialog->isVisible(), qPrintable(retried.join(QStringLiteral("; "))));
 }
 
-void tst_wall_scale::run_with_faults(const QList<fault> &faults, const std::function<void()> &start,
+void tst_wall_scale::run_with_faults(event_loop_stall_probe &stalls, const QList<fault> &faults,
+                                     const std::function<void()> &start,
                                      const std::function<void(const QSet<int> &)> &check_tiles)
 {
     m_sim->set_faults(faults);
+    m_stalls = &stalls;
     m_retried = false;
     when_modal_shows<KQ_multithreaded_operation_progress_dialog>(
         [this, faults, check_tiles](KQ_multithreaded_operation_progress_dialog *dialog) {
@@ -281,7 +287,9 @@ void tst_wall_scale::run_with_faults(const QList<fault> &faults, const std::func
             }
         },
         kOperationPatienceMs / 2);
+    stalls.start();
     start();
+    stalls.stop();
     QVERIFY(m_retried);
 }
 
@@ -322,9 +330,8 @@ void tst_wall_scale::full_wall_with_faulty_displays_completes_and_retries()
     auto *verify = named<QPushButton>(window, "verify_displays_pushButton");
     QVERIFY(verify);
     QTRY_VERIFY(verify->isEnabled());
-    verify_stalls.start();
     run_with_faults(
-        kVerifyFaults, [verify] { QTest::mouseClick(verify, Qt::LeftButton); },
+        verify_stalls, kVerifyFaults, [verify] { QTest::mouseClick(verify, Qt::LeftButton); },
         [this, faulty](const QSet<int> &failed) {
             for (const auto &[index, tile] : tiles_of(*m_window)) {
                 const bool bad = failed.contains(index);
@@ -332,7 +339,6 @@ void tst_wall_scale::full_wall_with_faulty_displays_completes_and_retries()
                 QCOMPARE(tile->view().fill == faulty, bad);
             }
         });
-    verify_stalls.stop();
     if (QTest::currentTestFailed())
         return;
     settle_tiles();
@@ -360,16 +366,14 @@ void tst_wall_scale::full_wall_with_faulty_displays_completes_and_retries()
         named<QDialogButtonBox>(*dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     modal_box_answerer restore({QMessageBox::Yes});
-    upload_stalls.start();
     run_with_faults(
-        kUploadFaults, [&window] { named<QAction>(window, "actionTarget")->trigger(); },
+        upload_stalls, kUploadFaults, [&window] { named<QAction>(window, "actionTarget")->trigger(); },
         [this, faulty](const QSet<int> &failed) {
             for (const auto &[index, tile] : tiles_of(*m_window)) {
                 QCOMPARE(tile->view().fill == faulty, failed.contains(index));
                 QCOMPARE(tile->view().status_text_id, kCalibratedText);
             }
         });
-    upload_stalls.stop();
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(restore.seen().size(), 1);
@@ -391,10 +395,8 @@ void tst_wall_scale::full_wall_with_faulty_displays_completes_and_retries()
     for (const auto &[index, tile] : tiles_of(window))
         QVERIFY(tile->view().fill != faulty);
 
-    std::printf("100-tile wall, 30 jobs at a time: longest user-interface stall %.1f ms during Verify "
-                "(p99 %.1f ms, %zu ticks), %.1f ms during the table upload (p99 %.1f ms, %zu ticks)\n",
-                verify_stalls.longest(), verify_stalls.percentile(0.99), verify_stalls.ticks(),
-                upload_stalls.longest(), upload_stalls.percentile(0.99), upload_stalls.ticks());
+    std::printf("100-tile wall, 30 jobs at a time, Verify: %s\n", verify_stalls.summary().c_str());
+    std::printf("100-tile wall, 30 jobs at a time, table upload: %s\n", upload_stalls.summary().c_str());
     std::fflush(stdout);
 }
 
