@@ -17,14 +17,13 @@
 // How late a fast timer of the calling thread's event loop runs: each tick's
 // delay beyond its interval is one stall. A figure to print, never to assert.
 //
-// A virtual machine is paused now and then by its host (seen: 50 to 130 ms
+// A virtual machine is paused now and then by its host (seen: 50 to 140 ms
 // every few seconds, all of its processors at once, on an idle machine): a
-// timer then fires late though the program was idle, and the kernel counts
-// the pause as time the woken thread waited for a processor. So the probe
-// also tells how long the thread worked between two ticks (its time on a
-// processor, from the kernel's scheduler statistics), less the machine's
-// pauses within that time, which a thread that does nothing but tick beside
-// the event loop sees: the stall the program's own work caused.
+// timer then fires late though the program did nothing. A thread that does
+// nothing but tick beside the event loop sees those pauses, and the kernel's
+// scheduler statistics of the event loop's thread tell how long it worked and
+// how long it waited for a processor between two ticks; together they split a
+// stall into the machine's part and the program's.
 class event_loop_stall_probe
 {
 public:
@@ -167,12 +166,13 @@ private:
     // How long within (from, to) the do-nothing thread was late.
     double machine_pause_ms(qint64 from, qint64 to) const
     {
+        if (m_reference_ticks.size() < 2)
+            return 0.0;
         const qint64 tick_ns = qint64(kTickMs) * 1000000;
-        const auto first = std::upper_bound(m_reference_ticks.begin(), m_reference_ticks.end(), from);
+        auto it = std::max(m_reference_ticks.begin() + 1,
+                           std::upper_bound(m_reference_ticks.begin(), m_reference_ticks.end(), from));
         qint64 paused = 0;
-        for (auto it = first; it != m_reference_ticks.end() && *(it - 1) < to; ++it) {
-            if (it == m_reference_ticks.begin())
-                continue;
+        for (; it != m_reference_ticks.end() && *(it - 1) < to; ++it) {
             const qint64 late_from = std::max(from, *(it - 1) + tick_ns);
             paused += std::max<qint64>(0, std::min(to, *it) - late_from);
         }
