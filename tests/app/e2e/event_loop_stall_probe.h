@@ -151,15 +151,16 @@ private:
             const tick &after = m_ticks[i];
             if (after.resumed)
                 continue;
-            double ms = double(after.at_ns - before.at_ns) / 1e6 - kTickMs;
-            const double worked = double(after.on_cpu_ns - before.on_cpu_ns) / 1e6;
-            const double waited = double(after.waiting_ns - before.waiting_ns) / 1e6;
+            const double ms = double(after.at_ns - before.at_ns) / 1e6 - kTickMs;
+            if (of == part::whole) {
+                late.push_back(ms);
+                continue;
+            }
             const double beyond_pauses = ms - machine_pause_ms(before.at_ns, after.at_ns);
+            double busy = double(after.on_cpu_ns - before.on_cpu_ns) / 1e6;
             if (of == part::apart_from_machine)
-                ms = std::min(beyond_pauses, worked + waited);
-            else if (of == part::own_work)
-                ms = std::min(beyond_pauses, worked);
-            late.push_back(ms);
+                busy += double(after.waiting_ns - before.waiting_ns) / 1e6;
+            late.push_back(std::min(beyond_pauses, busy));
         }
         return late;
     }
