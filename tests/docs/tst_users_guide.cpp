@@ -188,7 +188,7 @@ void tst_users_guide::chapters_start_a_page_only_after_a_full_one()
                 if (qGray(before.pixel(x, y)) < 200)
                     lowest = y;
         const double fill = (lowest / scale - top) / text_height;
-        QVERIFY2(fill > 0.5, qPrintable(QStringLiteral("page %1 is %2 %% full before \"%3\"")
+        QVERIFY2(fill > 0.5, qPrintable(QStringLiteral("page %1 is %2 percent full before \"%3\"")
                                             .arg(page)
                                             .arg(int(fill * 100))
                                             .arg(first_line)));
