@@ -1,20 +1,19 @@
-// Takes the README's picture and the User's Guide's screenshots of the
-// simulated 2 x 2 wall that scripts/simulated-wall.sh serves (127.0.0.60-63
-// and the simulated i1Display Pro, whose folders that script exports). The
-// program plays the newcomer: the wall as the README describes it, Verify and
-// Calibrate All from the Actions dock, every question answered with its
-// default. What is saved, as a PNG, depends on the scene:
-//   calibrating  (default) the screen, scaled down, once the progress dialog
-//                shows the calibration measuring; then the run is cancelled;
-//   wizard       the Layout Wizard at its interconnection page;
-//   calibrated   the main window with the wall's tiles once Calibrate All
-//                has ended;
-//   placement    the progress dialog while it asks for the sensor.
+// Takes every screenshot of the User's Guide, and the README's picture, from
+// the program on the simulated 2 x 2 wall that scripts/simulated-wall.sh
+// serves (127.0.0.60-63 and the simulated i1Display Pro, whose folders that
+// script exports). The program walks the README's road as a newcomer would:
+// the Layout Wizard (displays individually connected to LAN, each with its own
+// monitor ID, first address 127.0.0.60), then in the Actions dock Verify,
+// Initialize, Measure (after saving the project) and Calibrate, each for All,
+// every question answered as a newcomer pressing Enter would. Each scene (see
+// kScenes) is saved on the way as a PNG that carries its own name under the
+// text key "Tessaline screenshot"; the guide's typesetter accepts no other.
 //
-//   screenshot_simulated_wall OUTPUT.png [--width PIXELS] [--scene NAME]
+//   screenshot_simulated_wall FOLDER   saves every scene under FOLDER (docs/)
+//   screenshot_simulated_wall --list   prints the scenes' file names
 //
-// Needs a real display server (scripts/make-screenshot.sh runs it under Xvfb)
-// and runs in a temporary home. Exits 0 once the picture is saved.
+// Needs a real display server (scripts/make-guide-screenshots.sh runs it
+// under Xvfb) and runs in a temporary home. Exits 0 once every scene is saved.
 
 #include "app/controller/MasterControl.h"
 #include "app/controller/layout_manager.h"
@@ -36,23 +35,45 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWizard>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <set>
 
 namespace {
+
+// The pictures, each a file under the folder given, in the order the road
+// meets them.
+enum class scene { interconnection, order, placement, calibrating, readme, main_window };
+struct scene_file
+{
+    scene which;
+    const char *file;
+    int width; // scaled to this many pixels, or 0 for as taken
+};
+const scene_file kScenes[] = {
+    {scene::interconnection, "guide/wizard-interconnection.png", 0}, // the wizard's interconnection page
+    {scene::order, "guide/wizard-order.png", 0},                     // the wizard's numbering order page
+    {scene::placement, "guide/sensor-placement.png", 0}, // the progress dialog asking for the sensor (Measure)
+    {scene::calibrating, "guide/calibrating.png", 0},    // the screen while Calibrate measures
+    {scene::readme, "screenshot.png", 960},              // the same for the README
+    {scene::main_window, "guide/main-window.png", 0},    // the main window on the calibrated wall
+};
+const char kScreenshotKey[] = "Tessaline screenshot";
 
 constexpr int kPlacementHintId = 1;
 constexpr int kPollMs = 20;
@@ -63,6 +84,7 @@ constexpr int kMeasuringShownMs = 2500;
 // Long enough for the tiles to take the stored records in, and for the
 // placement prompt's patch to show.
 constexpr int kSettleMs = 500;
+constexpr int kWallDisplays = 4;
 const char kModelsTable[] = ":/files/Resources/models.txt";
 const char kFirstAddress[] = "127.0.0.60";
 
@@ -97,25 +119,67 @@ bool sensor_open()
     return open;
 }
 
-// Answers whatever modal window the run opens as a newcomer pressing Enter
-// would, and takes the picture once a calibration measures.
+QPixmap whole_screen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0);
+}
+
+// Saves the scenes under one folder, each tagged with its file name.
+class album
+{
+public:
+    explicit album(const QString &folder) : m_folder(folder) {}
+
+    void save(scene which, const QPixmap &picture)
+    {
+        for (const scene_file &s : kScenes) {
+            if (s.which != which)
+                continue;
+            QImage image = (s.width > 0 ? picture.scaledToWidth(s.width, Qt::SmoothTransformation) : picture).toImage();
+            image.setText(QLatin1String(kScreenshotKey), QLatin1String(s.file));
+            const QString path = m_folder.filePath(QLatin1String(s.file));
+            if (QDir().mkpath(QFileInfo(path).absolutePath()) && image.save(path, "PNG", 9)) {
+                m_saved.insert(which);
+                std::printf("%s\n", qPrintable(path));
+            } else {
+                std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(path));
+            }
+        }
+    }
+    bool has(scene which) const { return m_saved.count(which) != 0; }
+    QStringList missing() const
+    {
+        QStringList files;
+        for (const scene_file &s : kScenes)
+            if (!has(s.which))
+                files << QLatin1String(s.file);
+        return files;
+    }
+
+private:
+    QDir m_folder;
+    std::set<scene> m_saved;
+};
+
+// Answers whatever modal window the road opens as a newcomer pressing Enter
+// would, and takes the progress dialog's scenes on the way.
 class newcomer : public QObject
 {
 public:
-    newcomer(const QString &output, int width, bool placement)
-        : m_output(output), m_width(width), m_placement(placement)
+    explicit newcomer(album &pictures) : m_pictures(pictures)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
         m_poll.start(kPollMs);
     }
-    void expect_calibration() { m_calibrating = true; }
-    bool saved() const { return m_saved; }
+    // The calibrating scene is taken in Calibrate, not in Measure.
+    void calibrating() { m_calibrating = true; }
 
 private:
     void look()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        // The Layout Wizard is answered page by page (describe_readme_wall).
+        if (!modal || !modal->isVisible() || qobject_cast<QWizard *>(modal))
             return;
         if (auto *progress = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(modal)) {
             watch(progress);
@@ -133,26 +197,22 @@ private:
 
     void watch(KQ_multithreaded_operation_progress_dialog *progress)
     {
+        // A finished run closes by itself; one with a failed job waits for
+        // Close (the road then stops at its check).
         auto *close = progress->findChild<QPushButton *>(QStringLiteral("close_pushButton"));
-        if (m_calibrating && m_placement) {
-            const auto *instruction = progress->findChild<QLabel *>(QStringLiteral("instruction_label"));
-            if (!instruction || !instruction->text().contains(QLatin1String("POSITION COLOR SENSOR")))
-                return;
-            m_calibrating = false;
-            pause_for(kSettleMs);
-            save(progress->grab());
+        if (close && close->isEnabled()) {
             progress->reject();
             return;
         }
-        // Verify ends by itself; a failed job, or the cancelled calibration,
-        // waits for Close.
-        if (!m_calibrating) {
-            if (close && close->isEnabled())
-                progress->reject();
+        const auto *instruction = progress->findChild<QLabel *>(QStringLiteral("instruction_label"));
+        if (!m_placement_seen && instruction && instruction->text().contains(QLatin1String("POSITION COLOR SENSOR"))) {
+            m_placement_seen = true; // before the pause, which polls again
+            pause_for(kSettleMs);
+            m_pictures.save(scene::placement, progress->grab());
             return;
         }
         auto *readings = progress->findChild<QGroupBox *>(QStringLiteral("calibration_information_groupBox"));
-        if (!readings || !readings->isEnabled()) {
+        if (!m_calibrating || m_pictures.has(scene::calibrating) || !readings || !readings->isEnabled()) {
             m_measuring.invalidate();
             return;
         }
@@ -160,25 +220,16 @@ private:
             m_measuring.start();
         if (m_measuring.elapsed() < kMeasuringShownMs)
             return;
-        save(QGuiApplication::primaryScreen()->grabWindow(0).scaledToWidth(m_width, Qt::SmoothTransformation));
-        m_calibrating = false;
-        progress->reject();
+        const QPixmap screen = whole_screen();
+        m_pictures.save(scene::calibrating, screen);
+        m_pictures.save(scene::readme, screen);
     }
 
-    void save(const QPixmap &picture)
-    {
-        m_saved = picture.save(m_output, "PNG", 9);
-        if (!m_saved)
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(m_output));
-    }
-
-    QString m_output;
-    int m_width;
-    bool m_placement;
+    album &m_pictures;
     QTimer m_poll;
     QElapsedTimer m_measuring;
     bool m_calibrating = false;
-    bool m_saved = false;
+    bool m_placement_seen = false;
 };
 
 int fail(const char *what)
@@ -187,10 +238,62 @@ int fail(const char *what)
     return 1;
 }
 
+// The wall as the README has the newcomer describe it, taking the wizard's
+// scenes on the way.
+void describe_readme_wall(display_layout_wizard_advanced &wizard, album &pictures)
+{
+    layout_wizard_driver::wall_description wall;
+    wall.columns = 2;
+    wall.rows = 2;
+    wall.link = layout_wizard_driver::separate_lan;
+    wall.address = QString::fromLatin1(kFirstAddress);
+    for (int guard = 0; guard < kLayoutWizardPageCount && wizard.currentId() != kSummaryPage; ++guard) {
+        layout_wizard_driver::answer_page(wizard, wall);
+        const int page = wizard.currentId();
+        if (page == kInterConnectionPage || page == kLayoutDirectionPage) {
+            // The wizard keeps the size of its first page; shown as the user
+            // sees it once the window is enlarged to fit this page.
+            wizard.adjustSize();
+            pause_for(kSettleMs);
+            pictures.save(page == kInterConnectionPage ? scene::interconnection : scene::order, wizard.grab());
+        }
+        if (!layout_wizard_driver::next(wizard))
+            return;
+    }
+    layout_wizard_driver::finish(wizard);
+}
+
+// Presses a button of the Actions dock once it is enabled; true once its run
+// has ended.
+bool press(QWidget &window, const char *name)
+{
+    auto *button = window.findChild<QPushButton *>(QString::fromLatin1(name));
+    if (!button || !wait_for([button] { return button->isEnabled(); }, kSensorPatienceMs))
+        return false;
+    // The click returns once its questions are answered and its progress
+    // dialog has closed.
+    auto returned = std::make_shared<bool>(false);
+    QTimer::singleShot(0, button, [button, returned] {
+        button->click();
+        *returned = true;
+    });
+    return wait_for(
+        [returned] { return *returned && g_master->getQueryThreadPool()->running_count() == 0; }, kRunPatienceMs);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && QLatin1String(argv[1]) == QLatin1String("--list")) {
+        for (const scene_file &s : kScenes)
+            std::printf("%s\n", s.file);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: screenshot_simulated_wall FOLDER | --list\n");
+        return 2;
+    }
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
@@ -199,22 +302,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VARKEL"));
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The PNG file to write."));
-    parser.addOption({QStringLiteral("width"), QStringLiteral("Width of the picture."), QStringLiteral("pixels"),
-                      QStringLiteral("960")});
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("calibrating, wizard, placement or calibrated."),
-                      QStringLiteral("name"), QStringLiteral("calibrating")});
-    parser.process(app);
-    const QString scene = parser.value(QStringLiteral("scene"));
-    if (!QStringList{QStringLiteral("calibrating"), QStringLiteral("wizard"), QStringLiteral("calibrated"),
-                     QStringLiteral("placement")}
-             .contains(scene))
-        parser.showHelp(2);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(2);
-    const QString output = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    album pictures(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
     const QString project = home.filePath(QStringLiteral("Documents/simulated-wall.tslw"));
 
     install_calibration_task();
@@ -230,81 +318,45 @@ int main(int argc, char *argv[])
     Tessaline &window = *owned;
     controller.setMainWindow(std::move(owned));
     set_file_dialog_answerer([&project](const file_dialog_request &) { return project; });
-    newcomer answers(output, parser.value(QStringLiteral("width")).toInt(), scene == QLatin1String("placement"));
+    newcomer answers(pictures);
 
     controller.startSensorDetection();
     if (!wait_for(sensor_open, kSensorPatienceMs))
         return fail("the simulated i1Display Pro was not found (is scripts/simulated-wall.sh serving?)");
     controller.setTarget(table_calibration::d65_power_target());
-    // The wall as the README has the newcomer describe it in the Layout Wizard.
-    layout_manager &layout = *controller.getLayoutManager();
-    bool wizard_saved = false;
-    layout_wizard_driver::when_wizard_opens([&](display_layout_wizard_advanced &wizard) {
-        layout_wizard_driver::wall_description wall;
-        wall.columns = 2;
-        wall.rows = 2;
-        wall.link = layout_wizard_driver::separate_lan_one_id;
-        wall.address = QString::fromLatin1(kFirstAddress);
-        if (scene == QLatin1String("wizard")) {
-            for (int guard = 0; guard < kLayoutWizardPageCount && wizard.currentId() != kInterConnectionPage; ++guard) {
-                layout_wizard_driver::answer_page(wizard, wall);
-                layout_wizard_driver::next(wizard);
-            }
-            layout_wizard_driver::answer_page(wizard, wall);
-            // The wizard keeps the size of its first page; shown as the user
-            // sees it once the window is enlarged to fit this page.
-            wizard.adjustSize();
-            pause_for(kSettleMs);
-            wizard_saved = wizard.currentId() == kInterConnectionPage && wizard.grab().save(output, "PNG", 9);
-            return;
-        }
-        layout_wizard_driver::describe_wall(wizard, wall);
-        layout_wizard_driver::finish(wizard);
-    });
-    window.findChild<QAction *>(QStringLiteral("actionLayout"))->trigger();
-    if (scene == QLatin1String("wizard")) {
-        if (!wizard_saved)
-            return fail("the Layout Wizard's interconnection page was not saved");
-        std::printf("%s\n", qPrintable(output));
-        return 0;
-    }
-    if (layout.item_count() != 4)
-        return fail("the Layout Wizard did not describe the 2 x 2 wall");
-    window.resize(1240, 760);
+    // As on a laptop whose user has maximised the window.
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.show();
     if (!wait_for([&window] { return window.isVisible(); }, kSensorPatienceMs))
         return fail("the window does not show");
 
-    auto *verify = window.findChild<QPushButton *>(QStringLiteral("verify_displays_pushButton"));
-    auto *calibrate = window.findChild<QPushButton *>(QStringLiteral("calibrate_all_display_pushButton"));
-    if (!verify || !calibrate)
-        return fail("the Actions dock has no Verify or Calibrate All");
-    if (!wait_for([verify] { return verify->isEnabled(); }, kSensorPatienceMs))
-        return fail("Verify stays disabled");
-    verify->click();
-    if (layout.get_connected_display_indexes(false, true).size() != 4)
-        return fail("not every display of the simulated wall answered Verify");
-    window.findChild<QAction *>(QStringLiteral("actionSave_Project_As"))->trigger();
+    layout_manager &layout = *controller.getLayoutManager();
+    layout_wizard_driver::when_wizard_opens(
+        [&pictures](display_layout_wizard_advanced &wizard) { describe_readme_wall(wizard, pictures); });
+    window.findChild<QAction *>(QStringLiteral("actionLayout"))->trigger();
+    if (layout.item_count() != kWallDisplays)
+        return fail("the Layout Wizard did not describe the 2 x 2 wall");
 
-    if (!wait_for([calibrate] { return calibrate->isEnabled(); }, kSensorPatienceMs))
-        return fail("Calibrate All stays disabled");
-    if (scene == QLatin1String("calibrated")) {
-        QTimer::singleShot(0, calibrate, &QPushButton::click);
-        pause_for(kSettleMs);
-        if (!wait_for([&controller] { return controller.getQueryThreadPool()->running_count() == 0; }, kRunPatienceMs))
-            return fail("the calibration did not end");
-        pause_for(kSettleMs); // the tiles take the calibrated records in
-        if (!window.grab().save(output, "PNG", 9))
-            return fail("cannot write the picture");
-        std::printf("%s\n", qPrintable(output));
-        return 0;
-    }
-    answers.expect_calibration();
-    QTimer::singleShot(0, calibrate, &QPushButton::click);
-    if (!wait_for([&answers] { return answers.saved(); }, kRunPatienceMs))
-        return fail("no calibration was seen measuring");
-    wait_for([&controller] { return controller.getQueryThreadPool()->running_count() == 0; }, kRunPatienceMs);
+    if (!press(window, "verify_displays_pushButton")
+        || layout.get_connected_display_indexes(false, true).size() != kWallDisplays)
+        return fail("not every display of the simulated wall answered Verify");
+    if (!press(window, "initialize_displays_pushButton"))
+        return fail("Initialize did not end");
+    window.findChild<QAction *>(QStringLiteral("actionSave_Project"))->trigger();
+    if (!press(window, "measure_all_display_pushButton") || layout.count_measured_displays(false, true) != kWallDisplays)
+        return fail("Measure did not measure every display");
+    answers.calibrating();
+    if (!press(window, "calibrate_all_display_pushButton")
+        || layout.get_calibrated_display_indexes(false, true).size() != kWallDisplays)
+        return fail("Calibrate did not calibrate every display");
+    pause_for(kSettleMs); // the tiles and the dock take the calibrated records in
+    pictures.save(scene::main_window, window.grab());
     set_file_dialog_answerer({});
-    std::printf("%s\n", qPrintable(output));
+
+    const QStringList missing = pictures.missing();
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "screenshot: not taken: %s\n", qPrintable(missing.join(QStringLiteral(", "))));
+        return 1;
+    }
     return 0;
 }

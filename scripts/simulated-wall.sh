@@ -1,4 +1,4 @@
-# Sourced by run.sh and make-screenshot.sh: a simulated 2 x 2 LAN wall on
+# Sourced by run.sh and make-guide-screenshots.sh: a simulated 2 x 2 LAN wall on
 # 127.0.0.60-63 (port 7142) and a simulated i1Display Pro that measures its light,
 # in a temporary folder; both are ended, and the folder removed, when the calling
 # script exits.

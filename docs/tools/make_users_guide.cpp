@@ -4,9 +4,11 @@
 //   make_users_guide SOURCE.md OUTPUT.pdf
 //
 // Images named "picture:NAME" are the program's own compiled-in pictures;
-// other image names are files relative to the source's folder. A missing
-// image or an unwritable output ends the tool with a non-zero status and no
-// PDF.
+// other image names are screenshots relative to the source's folder, and each
+// must carry the tag that scripts/make-guide-screenshots.sh writes into it
+// (its own name), so that the guide shows only what that script makes from
+// the program. A missing or untagged image, or an unwritable output, ends the
+// tool with a non-zero status and no PDF.
 
 #include "resources/tessaline_resources.h"
 
@@ -24,6 +26,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -32,12 +35,18 @@ constexpr int kDotsPerInch = 96;
 constexpr qreal kMargin = 72;     // pixels at 96 dpi, about 19 mm
 constexpr qreal kFooter = 36;     // room for the page number below the text
 constexpr int kContentsLevels = 2; // chapters and their sections
+// A chapter starts a new page only when the page it would start on is more
+// than this part full; otherwise it follows the previous chapter.
+constexpr qreal kChapterBreakFill = 0.5;
+// The text key a screenshot carries, and whose value is its name.
+const char kScreenshotKey[] = "Tessaline screenshot";
 
 class guide_document : public QTextDocument
 {
 public:
-    guide_document(const QString &folder, qreal widest) : m_folder(folder), m_widest(widest) {}
+    explicit guide_document(const QString &folder) : m_folder(folder) {}
     QStringList missing;
+    QStringList untagged;
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override
@@ -46,7 +55,8 @@ protected:
             return QTextDocument::loadResource(type, name);
         const QString spelled = QUrl::fromPercentEncoding(name.toString(QUrl::FullyEncoded).toUtf8());
         QImage image;
-        if (spelled.startsWith(QLatin1String("picture:")))
+        const bool picture = spelled.startsWith(QLatin1String("picture:"));
+        if (picture)
             image.load(QStringLiteral(":/images/Resources/") + spelled.mid(8));
         else
             image.load(m_folder + QLatin1Char('/') + spelled);
@@ -54,15 +64,43 @@ protected:
             missing << spelled;
             return QVariant();
         }
-        if (image.width() > m_widest)
-            image = image.scaledToWidth(int(m_widest), Qt::SmoothTransformation);
+        if (!picture && image.text(QLatin1String(kScreenshotKey)) != spelled)
+            untagged << spelled;
         return image;
     }
 
 private:
     QString m_folder;
-    qreal m_widest;
 };
+
+// Images wider than the text are shown at its width; the PDF keeps their
+// pixels, so that a reader can zoom into a screenshot. Text beside a picture
+// stands at its middle.
+void place_images(QTextDocument &document, qreal widest)
+{
+    QList<QPair<int, QTextImageFormat>> placed; // position and new format
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextImageFormat format = it.fragment().charFormat().toImageFormat();
+            if (!format.isValid())
+                continue;
+            format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            const QImage image =
+                document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+            if (!image.isNull() && image.width() > widest) {
+                format.setWidth(widest);
+                format.setHeight(widest * image.height() / image.width());
+            }
+            placed.append({it.fragment().position(), format});
+        }
+    }
+    for (const auto &[position, format] : placed) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor); // an image is one character
+        cursor.setCharFormat(format);
+    }
+}
 
 struct heading
 {
@@ -82,16 +120,42 @@ QList<heading> headings_of(const QTextDocument &document)
     return found;
 }
 
-// Every chapter starts on a new page.
-void break_before_chapters(const QList<heading> &headings)
+qreal top_of(const QTextDocument &document, const QTextBlock &block)
+{
+    return document.documentLayout()->blockBoundingRect(block).top();
+}
+
+// How full the page is above |block|: 0 at the top of a page, towards 1 at
+// its foot.
+qreal fill_above(const QTextDocument &document, const QTextBlock &block)
+{
+    const qreal page = document.pageSize().height();
+    const qreal top = top_of(document, block);
+    return (top - page * std::floor(top / page)) / page;
+}
+
+void break_before(const QTextBlock &block)
+{
+    QTextCursor cursor(block);
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.setBlockFormat(format);
+}
+
+// A chapter starts a new page when the page is more than half full, and
+// follows on the same page otherwise; a heading left alone at the foot of a
+// page moves to the next one with its text. In document order, as each break
+// moves what follows.
+void break_pages(QTextDocument &document, const QList<heading> &headings)
 {
     for (const heading &h : headings) {
-        if (h.level != 1)
+        if (h.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             continue;
-        QTextCursor cursor(h.block);
-        QTextBlockFormat format = h.block.blockFormat();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        cursor.setBlockFormat(format);
+        const qreal fill = fill_above(document, h.block);
+        const bool orphaned = h.block.next().isValid()
+                              && fill_above(document, h.block.next()) < fill; // its text starts the next page
+        if ((h.level == 1 && fill > kChapterBreakFill) || orphaned)
+            break_before(h.block);
     }
 }
 
@@ -142,8 +206,7 @@ QTextTable *insert_contents(QTextDocument &document, const QList<heading> &headi
 
 int page_of(const QTextDocument &document, const QTextBlock &block)
 {
-    const qreal top = document.documentLayout()->blockBoundingRect(block).top();
-    return int(top / document.pageSize().height()) + 1;
+    return int(top_of(document, block) / document.pageSize().height()) + 1;
 }
 
 // Writes the page numbers into the table; they keep the rows' heights, so
@@ -211,7 +274,7 @@ int main(int argc, char *argv[])
 
     // Laid out for the PDF's resolution, so that what is measured for the
     // contents is what is printed.
-    guide_document document(QFileInfo(args[1]).absolutePath(), content.width());
+    guide_document document(QFileInfo(args[1]).absolutePath());
     document.documentLayout()->setPaintDevice(&writer);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
@@ -221,13 +284,22 @@ int main(int argc, char *argv[])
     document.setDocumentMargin(0);
     document.setPageSize(content);
     document.setMarkdown(QString::fromUtf8(source.readAll()));
+    place_images(document, content.width());
 
     QTextTable *contents = insert_contents(document, headings_of(document), title);
     const QList<heading> headings = headings_of(document);
-    break_before_chapters(headings);
+    break_pages(document, headings);
     number_contents(document, contents, headings);
+    document.missing.removeDuplicates();
+    document.untagged.removeDuplicates();
     if (!document.missing.isEmpty()) {
         std::fprintf(stderr, "make_users_guide: missing images: %s\n", qPrintable(document.missing.join(", ")));
+        return 1;
+    }
+    if (!document.untagged.isEmpty()) {
+        std::fprintf(stderr,
+                     "make_users_guide: not made by scripts/make-guide-screenshots.sh (run it to make them): %s\n",
+                     qPrintable(document.untagged.join(", ")));
         return 1;
     }
     paint_pages(document, writer);

@@ -1,13 +1,17 @@
 #include "jobs/listed_engine_models.h"
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The built User's Guide, read back as text the way a reader's PDF viewer
-// shows it: its chapters, its contents, and the list of engine displays,
-// which must be the one Verify uses.
+// shows it: its chapters, its contents, the list of engine displays, which
+// must be the one Verify uses, the program's own words, and its pages. Its
+// screenshots must be the ones scripts/make-guide-screenshots.sh makes.
 class tst_users_guide : public QObject
 {
     Q_OBJECT
@@ -18,6 +22,11 @@ private slots:
     void has_every_chapter();
     void contents_give_page_numbers();
     void engine_models_are_the_ones_verify_passes();
+    void uses_the_programs_words_data();
+    void uses_the_programs_words();
+    void no_white_tile_for_a_capped_sensor();
+    void chapters_start_a_page_only_after_a_full_one();
+    void screenshots_are_the_ones_the_script_makes();
 
 private:
     // The text from the last |heading| (past the contents) to |next|.
@@ -65,7 +74,8 @@ void tst_users_guide::contents_give_page_numbers()
     const int page = entry.captured(1).toInt();
     const QStringList pages = m_text.split(QLatin1Char('\f'));
     QVERIFY(page >= 2 && page <= pages.size());
-    QVERIFY(pages[page - 1].trimmed().startsWith(QStringLiteral("Troubleshooting")));
+    // A chapter may start part-way down its page.
+    QVERIFY(pages[page - 1].contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*Troubleshooting\\s*\\n"))));
     QVERIFY(pages[page - 1].contains(QRegularExpression(QStringLiteral("\\n\\s*%1\\s*$").arg(page))));
 }
 
@@ -108,6 +118,116 @@ void tst_users_guide::engine_models_are_the_ones_verify_passes()
     QVERIFY2(list.contains(QStringLiteral("begin with %1, except %2;")
                                .arg(table.letter, spoken(table.excluded_prefixes, QStringLiteral("and")))),
              qPrintable(list));
+}
+
+void tst_users_guide::uses_the_programs_words_data()
+{
+    QTest::addColumn<QString>("words");
+    // The Layout Wizard's order choices, the tile states, the Actions dock's
+    // step statuses and the choice the README's road leaves unticked.
+    for (const char *words :
+         {"Top Left", "Bottom Right", "Clockwise", "Counter-clockwise", "Scan Line", "Zig-Zag", "Not verified",
+          "Verified", "Measured", "Calibrated", "Verify failed", "ID Conflict", "Complete", "of 4 completed",
+          "All / Remaining", "All displays have the same Monitor ID\" unticked"})
+        QTest::newRow(words) << QString::fromLatin1(words);
+}
+
+void tst_users_guide::uses_the_programs_words()
+{
+    QFETCH(QString, words);
+    QVERIFY2(m_text.simplified().contains(words), qPrintable(words));
+}
+
+void tst_users_guide::no_white_tile_for_a_capped_sensor()
+{
+    // Sentence by sentence: a sensor zeroed with its cap on is never told to
+    // sit on a white tile.
+    int tiles = 0;
+    for (const QString &sentence : m_text.simplified().split(QRegularExpression(QStringLiteral("[.:]\\s")))) {
+        if (!sentence.contains(QLatin1String("white tile"), Qt::CaseInsensitive))
+            continue;
+        ++tiles;
+        QVERIFY2(!sentence.contains(QLatin1String("cap"), Qt::CaseInsensitive), qPrintable(sentence));
+    }
+    QVERIFY(tiles > 0); // the i1Pro's base
+}
+
+void tst_users_guide::chapters_start_a_page_only_after_a_full_one()
+{
+    // The pages as pictures, to see how far down each one's ink reaches.
+    QTemporaryDir folder;
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("24"),
+                                                QStringLiteral(TESSALINE_USERS_GUIDE), folder.filePath("page")});
+    QVERIFY2(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0, "pdftoppm (poppler-utils) did not run");
+    const QStringList pictures = QDir(folder.path()).entryList({QStringLiteral("page*")}, QDir::Files, QDir::Name);
+    const QStringList pages = m_text.split(QLatin1Char('\f'));
+    QCOMPARE(pictures.size(), pages.size() - 1); // a form feed ends every page
+
+    QFile source(QStringLiteral(TESSALINE_USERS_GUIDE_SOURCE));
+    QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList chapters;
+    for (const QString &line : QString::fromUtf8(source.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("# ")))
+            chapters << line.mid(2);
+
+    // The typesetter's A4 page at 96 dpi: 72 px margins, a 36 px footer.
+    const double page_height = 1123, top = 72, text_height = 1123 - 2 * 72 - 36;
+    int chapter_breaks = 0;
+    for (int page = 1; page < pictures.size(); ++page) {
+        const QString first_line = pages[page].trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (!chapters.contains(first_line))
+            continue;
+        ++chapter_breaks;
+        const QImage before(folder.filePath(pictures[page - 1]));
+        QVERIFY(!before.isNull());
+        const double scale = before.height() / page_height;
+        int lowest = 0;
+        for (int y = int(top * scale); y < int((top + text_height) * scale); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (qGray(before.pixel(x, y)) < 200)
+                    lowest = y;
+        const double fill = (lowest / scale - top) / text_height;
+        QVERIFY2(fill > 0.5, qPrintable(QStringLiteral("page %1 is %2 percent full before \"%3\"")
+                                            .arg(page)
+                                            .arg(int(fill * 100))
+                                            .arg(first_line)));
+    }
+    QVERIFY(chapter_breaks > 0);
+}
+
+void tst_users_guide::screenshots_are_the_ones_the_script_makes()
+{
+    QProcess program;
+    program.start(QStringLiteral(TESSALINE_SCREENSHOT_PROGRAM), {QStringLiteral("--list")});
+    QVERIFY(program.waitForFinished(60000) && program.exitCode() == 0);
+    const QStringList made = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(made.contains(QStringLiteral("screenshot.png"))); // the README's
+
+    QFile source(QStringLiteral(TESSALINE_USERS_GUIDE_SOURCE));
+    QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString guide = QString::fromUtf8(source.readAll());
+    auto it = QRegularExpression(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)")).globalMatch(guide);
+    int shown = 0;
+    while (it.hasNext()) {
+        const QString image = it.next().captured(1);
+        if (image.startsWith(QLatin1String("picture:")))
+            continue;
+        ++shown;
+        QVERIFY2(made.contains(image), qPrintable(image + QStringLiteral(" is not made by the script")));
+    }
+    QVERIFY(shown > 0);
+
+    // Every picture the program makes is there, tagged as it tags them, and
+    // the guide's folder holds no other.
+    const QDir docs(QStringLiteral(TESSALINE_DOCS));
+    for (const QString &file : made) {
+        const QImage image(docs.filePath(file));
+        QVERIFY2(!image.isNull(), qPrintable(file));
+        QCOMPARE(image.text(QStringLiteral("Tessaline screenshot")), file);
+    }
+    for (const QString &file : QDir(docs.filePath(QStringLiteral("guide"))).entryList({QStringLiteral("*.png")}))
+        QVERIFY2(made.contains(QStringLiteral("guide/") + file), qPrintable(file));
 }
 
 QTEST_MAIN(tst_users_guide)
