@@ -6,6 +6,7 @@
 #include "jobs/job_task_type.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 #include <QtGlobal>
@@ -14,6 +15,15 @@ namespace {
 
 constexpr int kShutdownWaitStepMs = 200;
 constexpr int kShutdownWaitSteps = 50;
+// A thread's own end, not a display's pace: not time-scaled.
+constexpr int kEndingCheckMs = 10;
+
+// A thread emits finished() before it has ended; deleting it before then
+// would wait for it. Asked with a deadline already past, this never waits.
+bool has_ended(QThread *thread)
+{
+    return thread->wait(QDeadlineTimer(0));
+}
 
 } // namespace
 
@@ -28,6 +38,8 @@ QueryThreadPool::QueryThreadPool(worker_factory factory, int max_running, QObjec
     : QObject(parent), m_max_running(qMax(1, max_running)), m_factory(std::move(factory))
 {
     register_job_meta_types();
+    m_ending_check.setInterval(kEndingCheckMs);
+    connect(&m_ending_check, &QTimer::timeout, this, &QueryThreadPool::delete_ended_threads);
 }
 
 QueryThreadPool::~QueryThreadPool()
@@ -43,6 +55,13 @@ QueryThreadPool::~QueryThreadPool()
         m_running_ids.clear();
         m_busy.clear();
     }
+    m_ending_check.stop();
+    // Threads of finished jobs that were still ending are waited for too.
+    for (const ending_job &ending : qAsConst(m_ending)) {
+        threads << ending.thread;
+        workers << ending.worker;
+    }
+    m_ending.clear();
     // Nothing reaches the pool from its jobs any more; the workers only stop.
     for (int i = 0; i < threads.size(); ++i) {
         disconnect(threads.at(i), nullptr, this, nullptr);
@@ -193,12 +212,28 @@ void QueryThreadPool::job_finished(const int &job_id)
             start_pending_jobs(pass);
     }
     if (thread) {
-        // finished() is emitted just before the thread really ends.
-        thread->wait();
-        delete thread;
+        m_ending << ending_job{thread, worker};
+        delete_ended_threads();
     }
-    delete worker;
     announce(pass);
+}
+
+void QueryThreadPool::delete_ended_threads()
+{
+    for (int i = 0; i < m_ending.size();) {
+        const ending_job ending = m_ending.at(i);
+        if (!has_ended(ending.thread)) {
+            ++i;
+            continue;
+        }
+        m_ending.removeAt(i);
+        delete ending.thread;
+        delete ending.worker;
+    }
+    if (m_ending.isEmpty())
+        m_ending_check.stop();
+    else if (!m_ending_check.isActive())
+        m_ending_check.start();
 }
 
 void QueryThreadPool::announce(const start_pass &pass)

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -40,8 +41,9 @@ public:
     // Another kind of worker or another limit: for tests and benchmarks.
     QueryThreadPool(worker_factory factory, int max_running, QObject *parent = nullptr);
     // Cancels the pending jobs, stops the running ones and waits for their
-    // threads (200 ms steps, at most 50, processing events). A thread that
-    // still runs after that is left running with its worker, never deleted.
+    // threads and those still ending (200 ms steps, at most 50, processing
+    // events). A thread that still runs after that is left running with its
+    // worker, never deleted.
     ~QueryThreadPool() override;
 
     int max_running() const { return m_max_running; }
@@ -72,6 +74,12 @@ public slots:
     void stop_job_by_id(int job_id);
 
 private:
+    // A finished job's thread, deleted with its worker once it has ended.
+    struct ending_job
+    {
+        QThread *thread;
+        CConnectionObject *worker;
+    };
     struct busy_entry
     {
         QString connection_key;
@@ -93,12 +101,15 @@ private:
     void emit_counts();
     void report_cancelled(const QList<job_list_item> &jobs);
     bool wait_for_thread(QThread *thread);
+    void delete_ended_threads();
 
     QList<QThread *> m_threads;
     QList<int> m_running_ids;
     QList<busy_entry> m_busy;
     QList<CConnectionObject *> m_workers;
     QList<job_list_item> m_pending;
+    QList<ending_job> m_ending;         // user-interface thread only
+    QTimer m_ending_check;
     mutable QMutex m_queue_mutex;
     QMutex m_start_mutex;
     int m_max_running = kMaxRunning;

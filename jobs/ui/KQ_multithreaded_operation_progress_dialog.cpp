@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -239,12 +240,7 @@ void KQ_multithreaded_operation_progress_dialog::get_job_results(QList<job_list_
 
 int KQ_multithreaded_operation_progress_dialog::row_of(int position) const
 {
-    for (int row = 0; row < ui->job_tableWidget->rowCount(); ++row) {
-        const QTableWidgetItem *item = ui->job_tableWidget->item(row, kNumberColumn);
-        if (item && item->data(Qt::UserRole).toInt() == position)
-            return row;
-    }
-    return -1;
+    return m_rows.value(position, -1);
 }
 
 int KQ_multithreaded_operation_progress_dialog::append_row(const job_list_item &job)
@@ -259,6 +255,7 @@ int KQ_multithreaded_operation_progress_dialog::append_row(const job_list_item &
     table->setItem(row, kIdColumn, centred_item(QString::number(job.monitor_id)));
     table->setCellWidget(row, kProgressColumn, new QProgressBar());
     table->setItem(row, kStatusColumn, new QTableWidgetItem());
+    m_rows.insert(job.position, row);
     return row;
 }
 
@@ -480,22 +477,26 @@ void KQ_multithreaded_operation_progress_dialog::on_job_tableWidget_itemSelectio
 
 void KQ_multithreaded_operation_progress_dialog::refresh_retry()
 {
+    // One pass over the results, newest first, then one over the rows: a
+    // wall's results times its rows would be paid on every result.
+    QHash<int, bool> newest_good;   // position -> its newest result has error code 0
+    QSet<int> retryable;
+    for (auto it = m_results.crbegin(); it != m_results.crend(); ++it) {
+        if (!newest_good.contains(it->position))
+            newest_good.insert(it->position, it->job_parameters.error_code == 0);
+        if (can_retry(*it))
+            retryable.insert(it->position);
+    }
     QTableWidget *table = ui->job_tableWidget;
     bool retry = false;
     for (int row = 0; row < table->rowCount(); ++row) {
-        const int position = table->item(row, kNumberColumn)->data(Qt::UserRole).toInt();
-        const bool selected = table->item(row, kNumberColumn)->isSelected();
-        bool newest_seen = false;
-        for (auto it = m_results.crbegin(); it != m_results.crend(); ++it) {
-            if (it->position != position)
-                continue;
-            if (!newest_seen) {
-                progress_bar(row)->setEnabled(it->job_parameters.error_code == 0);
-                newest_seen = true;
-            }
-            if (selected && can_retry(*it))
-                retry = true;
-        }
+        const QTableWidgetItem *number = table->item(row, kNumberColumn);
+        const int position = number->data(Qt::UserRole).toInt();
+        const auto newest = newest_good.constFind(position);
+        if (newest != newest_good.cend())
+            progress_bar(row)->setEnabled(newest.value());
+        if (!retry && retryable.contains(position) && number->isSelected())
+            retry = true;
     }
     ui->retry_pushButton->setEnabled(retry);
 }

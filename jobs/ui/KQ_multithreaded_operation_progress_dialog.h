@@ -7,6 +7,7 @@
 #include "jobs/job_list_item.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -91,6 +92,7 @@ private:
     // summary reaches its row and its tile at most once a frame.
     frame_pacer m_summaries;
     QString m_operation_title;
+    QHash<int, int> m_rows;             // position -> its row of the table
     QList<job_list_item> m_jobs;        // added, not yet started
     QList<job_list_item> m_results;     // in arrival order
     int m_num_running = 0;

@@ -49,6 +49,13 @@ public:
         QMutexLocker lock(&m_mutex);
         m_behaviour.insert(job_id, b);
     }
+    // The job's thread stays in its end (after finished() is emitted) until
+    // the job is released, at most |most_ms|: a thread that is slow to end.
+    void set_lingering(int job_id, int most_ms)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_linger_ms.insert(job_id, most_ms);
+    }
     void release(int job_id)
     {
         QMutexLocker lock(&m_mutex);
@@ -87,6 +94,25 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         return m_most_inside;
+    }
+    bool lingering(int job_id) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lingering.contains(job_id);
+    }
+    // Called by the job's thread as it starts: arranges its lingering.
+    void arrange_end(int job_id)
+    {
+        int most_ms = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            most_ms = m_linger_ms.value(job_id, 0);
+        }
+        if (most_ms <= 0)
+            return;
+        QThread *thread = QThread::currentThread();
+        QObject::connect(thread, &QThread::finished, thread, [this, job_id, most_ms] { linger(job_id, most_ms); },
+                         Qt::DirectConnection);
     }
 
     // Runs the job's part: true when it was stopped.
@@ -134,6 +160,19 @@ private:
         m_inside.removeOne(job.job_id);
         m_inside_jobs.remove(job.job_id);
     }
+    void linger(int job_id, int most_ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_lingering.insert(job_id);
+        }
+        while (!released(job_id) && !clock.hasExpired(most_ms))
+            QThread::msleep(1);
+        QMutexLocker lock(&m_mutex);
+        m_lingering.remove(job_id);
+    }
     behaviour behaviour_of(int job_id) const
     {
         QMutexLocker lock(&m_mutex);
@@ -154,6 +193,8 @@ private:
     QHash<int, inside_job> m_inside_jobs;
     QList<int> m_started;
     QHash<int, QThread *> m_threads;
+    QHash<int, int> m_linger_ms;
+    QSet<int> m_lingering;
     int m_most_inside = 0;
     bool m_broken = false;
 };
@@ -168,6 +209,7 @@ public:
     void run() override
     {
         m_status.store(1);
+        m_gate.arrange_end(m_job.job_id);
         if (m_gate.pass(m_job, m_stop_requested)) {
             m_job.result = JOB_RESULT_STOPPED;
             m_job.job_parameters.error_code = JOB_RESULT_STOPPED;

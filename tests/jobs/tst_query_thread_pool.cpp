@@ -4,6 +4,7 @@
 #include "tests/jobs/fake_worker.h"
 #include "tests/jobs/pool_recorder.h"
 
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -233,6 +234,50 @@ private slots:
         QCOMPARE(seen.results.first().job_id, 4);
         QCOMPARE(seen.results.first().result, qint32(0));
         QTRY_COMPARE(seen.running, 0);
+    }
+
+    // finished() comes before a thread has ended. The pool goes on at once
+    // (the next job starts, the counts fall) and deletes the thread only
+    // once it has ended, without waiting for that on its own thread.
+    void a_thread_slow_to_end_holds_up_nothing()
+    {
+        fake_worker_gate gate;
+        for (int id : {1, 2})
+            gate.set_behaviour(id, fake_worker_gate::immediate);
+        // Long, so that a pool waiting for the end shows as the end come and gone.
+        gate.set_lingering(1, 5000);
+        QueryThreadPool pool(fake_workers(gate), 1);
+        pool_recorder seen(pool);
+        pool.add_job(make_job(1, QStringLiteral("A")));
+        pool.add_job(make_job(2, QStringLiteral("B")));
+        QTRY_COMPARE(seen.result_ids(), (QList<int>{1, 2}));
+        QTRY_COMPARE(seen.running, 0);
+        QVERIFY2(gate.lingering(1), "the pool waited for the thread to end");
+        const QPointer<QThread> ending = gate.thread_of(1);
+        QTest::qWait(30);
+        QVERIFY2(ending, "deleted before it ended");
+        gate.release(1);
+        QTRY_VERIFY(ending.isNull());
+    }
+
+    void destroying_the_pool_waits_for_a_thread_still_ending()
+    {
+        // Shutdown's real patience: 200 ms steps, events processed between.
+        wait_service::set_time_scale(1.0);
+        fake_worker_gate gate;
+        gate.set_behaviour(1, fake_worker_gate::immediate);
+        gate.set_lingering(1, 5000);
+        auto pool = std::make_unique<QueryThreadPool>(fake_workers(gate), 1);
+        pool_recorder seen(*pool);
+        pool->add_job(make_job(1, QStringLiteral("A")));
+        QTRY_COMPARE(seen.running, 0);
+        QVERIFY(gate.lingering(1));
+        const QPointer<QThread> ending = gate.thread_of(1);
+        QTimer::singleShot(20, [&gate] { gate.release(1); });
+        pool.reset();
+        QVERIFY(ending.isNull());
+        QVERIFY(!gate.lingering(1));
+        wait_service::set_time_scale(0.01);
     }
 
     void destroying_the_pool_stops_running_jobs_and_leaves_a_stuck_one()
