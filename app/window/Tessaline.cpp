@@ -7,9 +7,11 @@
 #include "app/services/frame_pacer.h"
 #include "app/services/preferences.h"
 #include "app/services/string_resource.h"
+#include "app/services/ui/scroll_wheel_filter.h"
 #include "app/window/dialog_hooks.h"
 #include "app/window/dock_scroll_area.h"
 #include "app/window/shutdown_marker.h"
+#include "app/window/window_placement.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/stored_records_follower.h"
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
@@ -84,6 +87,7 @@ Tessaline::Tessaline(QWidget *parent)
             emit layout_refresh_due();
     });
 
+    install_scroll_wheel_filter();
     m_ui->setupUi(this);
     install_dialog_hooks();
     m_networkInterfaces = new NetworkInterfaceCard(this);
@@ -267,14 +271,24 @@ void Tessaline::connectControllerDock()
 void Tessaline::restoreWindowLayout()
 {
     const CPreferences *prefs = preferences();
-    if (!prefs)
-        return;
-    const QByteArray geometry = prefs->GetMainWindowGeometry();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    const QByteArray state = prefs->GetMainWindowState();
+    const QByteArray geometry = prefs ? prefs->GetMainWindowGeometry() : QByteArray();
+    placeOnScreen(!geometry.isEmpty() && restoreGeometry(geometry));
+    const QByteArray state = prefs ? prefs->GetMainWindowState() : QByteArray();
     if (!state.isEmpty())
         restoreState(state, kWindowStateVersion);
+}
+
+// On the screen the window starts on (for a stored geometry, the one it was
+// kept on, when that screen is still there).
+void Tessaline::placeOnScreen(bool restored)
+{
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QRect placement =
+        restored ? placement_inside(QRect(pos(), size()), available) : first_window_placement(available);
+    move(placement.topLeft());
+    resize(placement.size());
 }
 
 void Tessaline::connectDockFloatedSlots()

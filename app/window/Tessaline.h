@@ -190,6 +190,7 @@ private:
     void connectChangeSignals();
     void connectControllerDock();
     void restoreWindowLayout();
+    void placeOnScreen(bool restored);
     void connectDockFloatedSlots();
     void resizeFloatedDock(main_window_dock which, bool floating);
     void reshowDocks();

@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -212,9 +213,9 @@ void tst_main_window::first_start()
 {
     Tessaline &window = m_fixture->window();
     QCOMPARE(window.objectName(), QStringLiteral("TessalineClass"));
-    // The form's size; the docks' contents may need more height.
-    QCOMPARE(window.width(), 600);
-    QVERIFY(window.height() >= 400);
+    // Larger than the form, inside the screen's free area.
+    QVERIFY(window.width() > 600 && window.height() > 400);
+    QVERIFY(window.screen()->availableGeometry().contains(QRect(window.pos(), window.size())));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tessaline - untitled.tslw[*]"));
     QVERIFY(!window.isWindowModified());
     QVERIFY(!window.windowIcon().isNull());
@@ -368,7 +369,10 @@ void tst_main_window::geometry_and_dock_layout_survive_a_new_window()
     Tessaline &second = m_fixture->new_window();
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
-    QCOMPARE(second.size(), kept);
+    // The offscreen screen is smaller than the kept window: it comes back
+    // brought in as far as the docks allow. A kept window that fits the
+    // screen comes back whole (tst_first_window, on real screens).
+    QVERIFY(second.width() <= kept.width() && second.height() <= kept.height());
     QCOMPARE(second.dockWidgetArea(second.dock(kColorimeterDock)), Qt::LeftDockWidgetArea);
     QVERIFY(!second.dock(kTestPatternDock)->isVisible());
     QVERIFY(second.dock(kConnectionDock)->isVisibleTo(&second));

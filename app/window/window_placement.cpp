@@ -1,0 +1,52 @@
+#include "app/window/window_placement.h"
+
+#include <QtGlobal>
+
+namespace {
+
+// The window's form size: the window is not made smaller than this.
+constexpr QSize kSmallest(600, 400);
+// A part of the free area left free around the first window on each side.
+constexpr int kMarginDivisor = 32;
+// Room for the frame that the window system puts around the window, which
+// is not known before the window is shown: a title bar and thin borders.
+constexpr int kTitleBar = 32;
+constexpr int kBorder = 2;
+
+QSize frame_size(const QSize &inside)
+{
+    return inside + QSize(2 * kBorder, kTitleBar + kBorder);
+}
+
+QSize inside_size(const QSize &frame)
+{
+    return frame - QSize(2 * kBorder, kTitleBar + kBorder);
+}
+
+// The frame's corner that keeps a frame of |size| inside |available|, as
+// near |corner| as it can; the top-left stays on the screen where the frame
+// is the larger.
+QPoint corner_inside(const QPoint &corner, const QSize &size, const QRect &available)
+{
+    return QPoint(qMax(available.left(), qMin(corner.x(), available.right() + 1 - size.width())),
+                  qMax(available.top(), qMin(corner.y(), available.bottom() + 1 - size.height())));
+}
+
+} // namespace
+
+QRect first_window_placement(const QRect &available)
+{
+    const QSize margins(available.width() / kMarginDivisor, available.height() / kMarginDivisor);
+    const QSize size = inside_size(available.size() - 2 * margins).expandedTo(kSmallest);
+    const QSize frame = frame_size(size);
+    const QPoint centred = available.topLeft()
+        + QPoint((available.width() - frame.width()) / 2, (available.height() - frame.height()) / 2);
+    return QRect(corner_inside(centred, frame, available), size);
+}
+
+QRect placement_inside(const QRect &placement, const QRect &available)
+{
+    const QSize room = inside_size(available.size());
+    const QSize size = placement.size().boundedTo(room).expandedTo(placement.size().boundedTo(kSmallest));
+    return QRect(corner_inside(placement.topLeft(), frame_size(size), available), size);
+}

@@ -1,0 +1,85 @@
+// Where the main window opens on a real (virtual) X screen of a laptop's or a
+// desktop's size: with nothing stored, large enough to work in and inside the
+// screen's free area; with a stored window, as it was kept, brought inside
+// the screen when it was kept on a larger one.
+#include "tests/app/window/main_window_fixture.h"
+
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+// The window's form size, below which it is not made.
+constexpr QSize kSmallest(600, 400);
+
+QByteArray stored_geometry(const QRect &placement)
+{
+    QWidget kept;
+    kept.move(placement.topLeft());
+    kept.resize(placement.size());
+    return kept.saveGeometry();
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+} // namespace
+
+class tst_first_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
+                 "runs on an X server (xvfb-run), where windows take real screen geometry");
+    }
+    void opens_inside_the_screen_data();
+    void opens_inside_the_screen();
+};
+
+void tst_first_window::opens_inside_the_screen_data()
+{
+    QTest::addColumn<QRect>("stored"); // frame position and size inside; null: nothing stored
+    QTest::addColumn<bool>("kept");    // the stored window fits: it opens as it was
+    QTest::newRow("first start") << QRect() << false;
+    QTest::newRow("stored, fits every screen") << QRect(100, 80, 900, 600) << true;
+    QTest::newRow("stored on a larger screen") << QRect(40, 30, 2400, 1300) << false;
+}
+
+void tst_first_window::opens_inside_the_screen()
+{
+    QFETCH(QRect, stored);
+    QFETCH(bool, kept);
+    main_window_fixture fixture;
+    if (!stored.isNull())
+        fixture.preferences().SetMainWindowGeometry(stored_geometry(stored));
+    Tessaline &window = fixture.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QRect available = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    QVERIFY2(available.contains(frame),
+             qPrintable(QStringLiteral("the window %1 leaves the free area %2").arg(describe(frame), describe(available))));
+    if (stored.isNull()) {
+        // Most of the screen, with the wall view taking most of the window.
+        QVERIFY2(frame.width() * 5 >= available.width() * 4 && frame.height() * 5 >= available.height() * 4,
+                 qPrintable(describe(frame)));
+        const int wall = window.centralWidget()->width();
+        QVERIFY2(2 * wall >= window.width(),
+                 qPrintable(QStringLiteral("the wall view is %1 of %2").arg(wall).arg(window.width())));
+    } else if (kept) {
+        QCOMPARE(QRect(window.pos(), window.size()), stored);
+    } else {
+        QVERIFY(window.width() < stored.width() && window.height() < stored.height());
+        QVERIFY(window.width() >= kSmallest.width() && window.height() >= kSmallest.height());
+    }
+}
+
+QTEST_MAIN(tst_first_window)
+#include "tst_first_window.moc"
