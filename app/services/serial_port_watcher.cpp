@@ -2,6 +2,7 @@
 
 #include "display_protocol/wait_service.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <memory>
@@ -47,9 +48,11 @@ serial_port_watcher::serial_port_watcher(QObject *parent)
 serial_port_watcher::~serial_port_watcher()
 {
     // The read may use what the source refers to, so it ends first.
-    if (m_reader) {
-        m_reader->wait();
-        delete m_reader;
+    for (QThread *thread : {m_reader, m_ending}) {
+        if (thread) {
+            thread->wait();
+            delete thread;
+        }
     }
 }
 
@@ -72,20 +75,32 @@ void serial_port_watcher::poll_now()
 
 void serial_port_watcher::poll_in_background()
 {
-    if (m_reader)
+    if (m_reader || !retire_ended_reader())
         return;
     const auto read = std::make_shared<QList<serial_port_record>>();
     const port_source source = m_source;
     const quint64 generation = m_generation;
     m_reader = QThread::create([source, read] { *read = source(); });
     connect(m_reader, &QThread::finished, this, [this, read, generation] {
-        m_reader->wait(); // finished comes just before the thread ends
-        m_reader->deleteLater();
+        // finished comes just before the thread ends: it is deleted at a later
+        // poll, once it has, so this thread never waits for it.
+        m_ending = m_reader;
         m_reader = nullptr;
         if (generation == m_generation)
             compare(by_path(*read));
     });
     m_reader->start();
+}
+
+bool serial_port_watcher::retire_ended_reader()
+{
+    if (m_ending) {
+        if (!m_ending->wait(QDeadlineTimer(0)))
+            return false;
+        delete m_ending;
+        m_ending = nullptr;
+    }
+    return true;
 }
 
 void serial_port_watcher::compare(const QMap<QString, serial_port_record> &now)

@@ -47,12 +47,16 @@ signals:
 
 private:
     void poll_in_background();
+    // Deletes the last timed read's thread once it has ended; false while it
+    // has not.
+    bool retire_ended_reader();
     void compare(const QMap<QString, serial_port_record> &now);
 
     port_source m_source;
     QMap<QString, serial_port_record> m_seen;
     QTimer m_timer;
     QThread *m_reader = nullptr;
+    QThread *m_ending = nullptr;
     // Bumped whenever a read on this thread or a new source makes a timed
     // read still under way stale.
     quint64 m_generation = 0;
