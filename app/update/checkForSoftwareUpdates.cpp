@@ -21,6 +21,22 @@ QByteArray user_agent_header(const QString &text)
     return QStringLiteral("Mozilla/5.0 (%1)").arg(cleaned.trimmed()).toLocal8Bit();
 }
 
+// Set on a reply that the check itself aborts: why, in the user's words (an
+// aborted reply's own error text says only that it was cancelled).
+const char kAbortReason[] = "tessaline_abort_reason";
+
+void abort_with(QNetworkReply *reply, const QString &reason)
+{
+    reply->setProperty(kAbortReason, reason);
+    reply->abort();
+}
+
+QString failure_reason(const QNetworkReply *reply)
+{
+    const QString reason = reply->property(kAbortReason).toString();
+    return reason.isEmpty() ? reply->errorString() : reason;
+}
+
 } // namespace
 
 bool names_invalid_domain(const QUrl &address)
@@ -46,7 +62,7 @@ void checkForSoftwareUpdates::execute(const update_init_info &info)
     for (const QString &address : info.addresses) {
         const QUrl url(address);
         if (names_invalid_domain(url))
-            m_results.append(unreachable_update_result(m_info));
+            m_results.append(unreachable_update_result(m_info, tr("Host %1 not found").arg(url.host())));
         else
             send(url);
     }
@@ -68,14 +84,14 @@ void checkForSoftwareUpdates::send(const QUrl &address)
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { limitSize(reply); });
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(deadline, &QTimer::timeout, reply, [reply] { abort_with(reply, tr("The server did not answer in time")); });
     deadline->start(wait_service::io_timeout_ms(kTransferTimeoutMs));
 }
 
 void checkForSoftwareUpdates::limitSize(QNetworkReply *reply)
 {
     if (reply->bytesAvailable() > kMaxDescriptionBytes)
-        reply->abort();
+        abort_with(reply, tooLargeReason());
 }
 
 void checkForSoftwareUpdates::downloadFinished(QNetworkReply *reply)
@@ -85,7 +101,7 @@ void checkForSoftwareUpdates::downloadFinished(QNetworkReply *reply)
         return;
     }
     if (reply->error() != QNetworkReply::NoError)
-        m_results.append(unreachable_update_result(m_info));
+        m_results.append(unreachable_update_result(m_info, failure_reason(reply)));
     else
         readAnswer(reply);
     reply->close();
@@ -97,12 +113,20 @@ void checkForSoftwareUpdates::readAnswer(QNetworkReply *reply)
 {
     const QByteArray text = reply->read(kMaxDescriptionBytes + 1);
     if (text.size() > kMaxDescriptionBytes) {
-        m_results.append(unreachable_update_result(m_info));
+        m_results.append(unreachable_update_result(m_info, tooLargeReason()));
         return;
     }
     update_check_result result;
-    if (update_result_from_description(parse_update_description(text), m_info, &result))
-        m_results.append(result);
+    // An answer without a build gives no build; its failed result only
+    // tells why, should no other address answer.
+    if (!update_result_from_description(parse_update_description(text), m_info, &result))
+        result = unreachable_update_result(m_info, tr("No version in the answer"));
+    m_results.append(result);
+}
+
+QString checkForSoftwareUpdates::tooLargeReason()
+{
+    return tr("The answer is larger than %L1 bytes").arg(kMaxDescriptionBytes);
 }
 
 void checkForSoftwareUpdates::completeIfIdle()

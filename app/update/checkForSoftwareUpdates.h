@@ -44,6 +44,7 @@ private:
     void send(const QUrl &address);
     void limitSize(QNetworkReply *reply);
     void readAnswer(QNetworkReply *reply);
+    static QString tooLargeReason();
 
     QNetworkAccessManager m_manager;
     QList<QNetworkReply *> m_pending;

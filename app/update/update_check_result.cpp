@@ -2,16 +2,19 @@
 
 #include "app/update/update_init_info.h"
 
-update_check_result unreachable_update_result(const update_init_info &info)
+#include <QCoreApplication>
+
+update_check_result unreachable_update_result(const update_init_info &info, const QString &reason)
 {
-    return {-1, kUpdateServerUnreachable, info.error_message.arg(QString())};
+    return {-1, kUpdateServerUnreachable, info.error_message.arg(reason)};
 }
 
 update_check_result best_update_result(const QList<update_check_result> &results,
                                        const update_init_info &info)
 {
     if (results.isEmpty())
-        return unreachable_update_result(info);
+        return unreachable_update_result(
+            info, QCoreApplication::translate("checkForSoftwareUpdates", "No update address to ask"));
     const update_check_result *best = &results.first();
     for (const update_check_result &result : results) {
         if (result.build > best->build)

@@ -9,7 +9,7 @@ struct update_init_info
 {
     qint32 current_build = 0;
     QString up_to_date_message;
-    // One "%1", filled with an empty text.
+    // One "%1", filled with the reason the check failed.
     QString error_message;
     // %1 new version text, %2 download address, %3 read-me address,
     // %4 the change section.

@@ -153,9 +153,12 @@ void Tessaline::on_actionUser_s_Guide_triggered()
     const QString guide = QCoreApplication::applicationDirPath() + QStringLiteral("/Users Guide.pdf");
     if (QFileInfo(guide).isFile() && open_url(QUrl::fromLocalFile(guide)))
         return;
+    // With the path the user can open the file by hand; escaped, since a
+    // folder name may look like markup.
     show_notice_box(this,
                     tr("Unable to open the User's Guide file.<br><br>Unable to find the file, or the system does not "
-                       "recognize the .pdf file extension."),
+                       "recognize the .pdf file extension.")
+                        + QStringLiteral("<br><br>") + QDir::toNativeSeparators(guide).toHtmlEscaped(),
                     nullptr, QMessageBox::Information, false, false);
 }
 

@@ -151,5 +151,7 @@ void Tessaline::check_for_update_reply(QString message, int kind)
     const bool show = prefs ? record_update_check(*prefs, kind, m_automaticUpdateCheck, QDateTime::currentDateTime())
                             : !m_automaticUpdateCheck || kind == kUpdateAvailable;
     if (show)
-        show_notice_box(this, message, nullptr, QMessageBox::Information, false, false);
+        show_notice_box(this, message, nullptr,
+                        kind == kUpdateServerUnreachable ? QMessageBox::Warning : QMessageBox::Information, false,
+                        false);
 }

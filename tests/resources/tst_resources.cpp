@@ -2,11 +2,12 @@
 #include "app/services/firmware_versions.h"
 #include "resources/tessaline_resources.h"
 
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // The compiled-in bundle: every picture the program names at its listed pixel
@@ -21,6 +22,8 @@ private slots:
     void every_picture_loads_data();
     void every_picture_loads();
     void every_named_picture_is_listed();
+    void sensor_pictures_name_what_the_instrument_needs_data();
+    void sensor_pictures_name_what_the_instrument_needs();
     void model_table_lists_the_wall_models();
     void voice_prompts_lie_beside_the_program_data();
     void voice_prompts_lie_beside_the_program();
@@ -39,6 +42,7 @@ struct listed_picture
     QString name;
     QSize size;
     bool doubled = false;
+    QString source; // below resources/
 };
 
 // The picture list: name | pixel size | scales | source | tint | use.
@@ -60,6 +64,7 @@ QList<listed_picture> listed_pictures()
         if (fields.size() == 6 && match.hasMatch())
             picture.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         picture.doubled = fields.value(2).trimmed() == QLatin1String("1x 2x");
+        picture.source = fields.value(3).trimmed();
         pictures << picture;
     }
     return pictures;
@@ -93,6 +98,21 @@ QMap<QString, QStringList> pictures_named_in_sources()
         }
     }
     return named;
+}
+
+// The words a drawing writes on itself: its text elements, joined by a space.
+QString drawn_words(const QString &source)
+{
+    QFile file(QStringLiteral(TESSALINE_SOURCE_DIR "/resources/") + source);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QStringList words;
+    QXmlStreamReader svg(&file);
+    while (svg.readNextStartElement() || !svg.atEnd()) {
+        if (svg.isStartElement() && svg.name() == QLatin1String("text"))
+            words << svg.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 bool drawn(const QImage &picture)
@@ -145,6 +165,63 @@ void tst_resources::every_named_picture_is_listed()
     QVERIFY(named.size() > 60);
     for (auto it = named.cbegin(); it != named.cend(); ++it)
         QVERIFY2(listed.contains(it.key()), qPrintable(it.key() + QStringLiteral(" (named in ") + it.value().join(QStringLiteral(", ")) + QLatin1Char(')')));
+}
+
+// A prompt picture tells the user what the instrument needs, in its own
+// words: a caption true for one instrument must not ride along on another.
+void tst_resources::sensor_pictures_name_what_the_instrument_needs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("must");
+    QTest::addColumn<QStringList>("mustNot");
+    const QStringList tile{QStringLiteral("tile")};
+    QTest::newRow("i1Display 2 zero: lens down, dark")
+        << QStringLiteral("ione display v1 zero cal.png")
+        << QStringList{QStringLiteral("flat surface"), QStringLiteral("no light")} << tile;
+    QTest::newRow("i1Display 2: diffuser off")
+        << QStringLiteral("ione cover removal.png") << QStringList{QStringLiteral("remove"), QStringLiteral("diffuser")}
+        << tile;
+    QTest::newRow("PL probe zero: its cap or 0-CAL")
+        << QStringLiteral("trelane pl-210 sensor zero cal sm.png")
+        << QStringList{QStringLiteral("cap on"), QStringLiteral("0-CAL")} << tile;
+    QTest::newRow("i1Pro: white tile of the base")
+        << QStringLiteral("ione pro zerocal on base.png")
+        << QStringList{QStringLiteral("base"), QStringLiteral("white tile")} << QStringList();
+    QTest::newRow("i1Pro 2: white tile of the base")
+        << QStringLiteral("i1pro2 on desktop.png") << QStringList{QStringLiteral("base"), QStringLiteral("white tile")}
+        << QStringList();
+    QTest::newRow("i1Pro: diffuser and cap on")
+        << QStringLiteral("ione pro ambient cover.png")
+        << QStringList{QStringLiteral("diffuser"), QStringLiteral("cap")} << tile;
+    QTest::newRow("i1Display Pro ambient: on the screen")
+        << QStringLiteral("i1d3 placement ambient.png") << QStringList{QStringLiteral("on the screen")} << tile;
+    QTest::newRow("Spyder ambient: on the screen")
+        << QStringLiteral("spyder3 ambient measure.png") << QStringList{QStringLiteral("on the screen")} << tile;
+    QTest::newRow("i1Display Pro: diffuser over")
+        << QStringLiteral("i1d3 rotate to ambient.png") << QStringList{QStringLiteral("over the lens")} << tile;
+    QTest::newRow("i1Display Pro: diffuser away")
+        << QStringLiteral("i1d3 rotate to emissive.png") << QStringList{QStringLiteral("away from the lens")} << tile;
+    // The i1Studio's dial marks sit on its own dial: no tile to rest it on.
+    QTest::newRow("i1Studio calibrate mark") << QStringLiteral("TargetCalibrate.png") << QStringList() << tile;
+}
+
+void tst_resources::sensor_pictures_name_what_the_instrument_needs()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, must);
+    QFETCH(QStringList, mustNot);
+    QString source;
+    for (const listed_picture &picture : listed_pictures()) {
+        if (picture.name == name)
+            source = picture.source;
+    }
+    QVERIFY2(!source.isEmpty(), qPrintable(name + QStringLiteral(" is not listed")));
+    const QString words = drawn_words(source);
+    for (const QString &word : must)
+        QVERIFY2(words.contains(word),
+                 qPrintable(source + QStringLiteral(" says \"") + words + QStringLiteral("\", not ") + word));
+    for (const QString &word : mustNot)
+        QVERIFY2(!words.contains(word), qPrintable(source + QStringLiteral(" says \"") + words + QStringLiteral("\"")));
 }
 
 void tst_resources::model_table_lists_the_wall_models()

@@ -26,6 +26,7 @@ public:
     {
         QString title;
         QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton default_button = QMessageBox::NoButton;
         bool expected = true;
@@ -85,6 +86,7 @@ private:
         seen_box seen;
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.icon = box->icon();
         seen.buttons = box->standardButtons();
         if (box->defaultButton())
             seen.default_button = box->standardButton(box->defaultButton());

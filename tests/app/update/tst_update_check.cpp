@@ -14,7 +14,7 @@ update_init_info test_info(const QList<QUrl> &addresses)
     update_init_info info;
     info.current_build = 210208;
     info.up_to_date_message = QStringLiteral("up to date");
-    info.error_message = QStringLiteral("unreachable%1");
+    info.error_message = QStringLiteral("unreachable: %1");
     info.update_message = QStringLiteral("new %1%2%3%4");
     info.change_section = QStringLiteral("%1");
     for (const QUrl &address : addresses)
@@ -35,6 +35,13 @@ QByteArray padded_description(int size)
     while (text.size() < size)
         text += QByteArray(qMin(63, size - text.size() - 1), 'x') + "\n";
     return text.left(size);
+}
+
+// Whether |message| is the error message with a reason that holds |reason|.
+bool names_reason(const QString &message, const QString &reason)
+{
+    const QString prefix = QStringLiteral("unreachable: ");
+    return message.startsWith(prefix) && message.size() > prefix.size() && message.contains(reason);
 }
 
 struct completion
@@ -139,12 +146,13 @@ void tst_update_check::one_server_data()
 
     QTest::newRow("newer build") << 200 << description(210301) << 1 << QStringLiteral("new v210301");
     QTest::newRow("same build") << 200 << description(210208) << 2 << QStringLiteral("up to date");
+    // A failure names its reason.
     QTest::newRow("no build") << 200 << QByteArray("PLATFORM=WINDOWS\nVERSION=2\n") << 3
-                              << QStringLiteral("unreachable");
+                              << QStringLiteral("No version in the answer");
     QTest::newRow("other platform") << 200 << QByteArray("PLATFORM=LINUX\nBUILD=210301\n") << 3
-                                    << QStringLiteral("unreachable");
-    QTest::newRow("not found") << 404 << description(210301) << 3 << QStringLiteral("unreachable");
-    QTest::newRow("server error") << 500 << description(210301) << 3 << QStringLiteral("unreachable");
+                                    << QStringLiteral("No version in the answer");
+    QTest::newRow("not found") << 404 << description(210301) << 3 << QStringLiteral("server replied");
+    QTest::newRow("server error") << 500 << description(210301) << 3 << QStringLiteral("server replied");
 }
 
 void tst_update_check::one_server()
@@ -159,7 +167,10 @@ void tst_update_check::one_server()
     const completion done = run(checker, test_info({m_server->url(QStringLiteral("/v.txt"))}));
     QCOMPARE(done.count, 1);
     QCOMPARE(done.kind, kind);
-    QCOMPARE(done.message, message);
+    if (kind == kUpdateServerUnreachable)
+        QVERIFY2(names_reason(done.message, message), qPrintable(done.message));
+    else
+        QCOMPARE(done.message, message);
     QCOMPARE(m_server->request_count(), 1);
 }
 
@@ -236,18 +247,23 @@ void tst_update_check::later_address_answers()
 void tst_update_check::every_address_failing_completes_once_data()
 {
     QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("no address") << QStringList();
+    QTest::newRow("no address") << QStringList() << "No update address to ask";
     QTest::newRow("two invalid") << QStringList{QStringLiteral("https://updates.tessaline.invalid/v.txt"),
-                                                QStringLiteral("https://updates-backup.tessaline.invalid/v.txt")};
-    QTest::newRow("refused") << QStringList{loopback_http_server::refusing_url(QStringLiteral("/v")).toString()};
-    QTest::newRow("not an address") << QStringList{QStringLiteral("::")};
-    QTest::newRow("no build anywhere") << QStringList{QStringLiteral("/empty"), QStringLiteral("/other")};
+                                                QStringLiteral("https://updates-backup.tessaline.invalid/v.txt")}
+                                 << "Host updates.tessaline.invalid not found";
+    QTest::newRow("refused") << QStringList{loopback_http_server::refusing_url(QStringLiteral("/v")).toString()}
+                             << "refused";
+    QTest::newRow("not an address") << QStringList{QStringLiteral("::")} << "";
+    QTest::newRow("no build anywhere") << QStringList{QStringLiteral("/empty"), QStringLiteral("/other")}
+                                       << "No version in the answer";
 }
 
 void tst_update_check::every_address_failing_completes_once()
 {
     QFETCH(QStringList, addresses);
+    QFETCH(QString, reason);
 
     m_server->answer(QStringLiteral("/empty"), QByteArray("PLATFORM=WINDOWS\n"));
     m_server->answer(QStringLiteral("/other"), QByteArray("PLATFORM=MAC\nBUILD=210301\n"));
@@ -259,7 +275,7 @@ void tst_update_check::every_address_failing_completes_once()
     const completion done = run(checker, info);
     QCOMPARE(done.count, 1);
     QCOMPARE(done.kind, 3);
-    QCOMPARE(done.message, QStringLiteral("unreachable"));
+    QVERIFY2(names_reason(done.message, reason), qPrintable(done.message));
 }
 
 void tst_update_check::description_size_limit_data()
@@ -291,6 +307,8 @@ void tst_update_check::description_size_limit()
     const completion done = run(checker, test_info(addresses));
     QCOMPARE(done.count, 1);
     QCOMPARE(done.kind, kind);
+    if (kind == kUpdateServerUnreachable)
+        QVERIFY2(names_reason(done.message, QStringLiteral("larger than")), qPrintable(done.message));
 }
 
 void tst_update_check::silent_server_times_out()
@@ -302,7 +320,7 @@ void tst_update_check::silent_server_times_out()
     const completion alone = run(checker, test_info({m_server->url(QStringLiteral("/silent"))}));
     QCOMPARE(alone.count, 1);
     QCOMPARE(alone.kind, 3);
-    QCOMPARE(alone.message, QStringLiteral("unreachable"));
+    QCOMPARE(alone.message, QStringLiteral("unreachable: The server did not answer in time"));
 
     const completion with_backup = run(
         checker, test_info({m_server->url(QStringLiteral("/silent")), m_server->url(QStringLiteral("/new"))}));

@@ -15,7 +15,7 @@ update_init_info test_info()
     update_init_info info;
     info.current_build = kCurrentBuild;
     info.up_to_date_message = QStringLiteral("up to date");
-    info.error_message = QStringLiteral("unreachable%1");
+    info.error_message = QStringLiteral("unreachable: %1");
     info.update_message = QStringLiteral("v=%1 url=%2 readme=%3 [%4]");
     info.change_section = QStringLiteral("<changes>%1</changes>");
     return info;
@@ -197,8 +197,11 @@ void tst_update_description::best_result_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
 
-    const update_check_result failed = unreachable_update_result(test_info());
-    QTest::newRow("nothing") << QList<update_check_result>() << 3 << QStringLiteral("unreachable");
+    const update_check_result failed = unreachable_update_result(test_info(), QStringLiteral("Connection refused"));
+    QTest::newRow("failed") << QList<update_check_result>{failed} << 3
+                            << QStringLiteral("unreachable: Connection refused");
+    QTest::newRow("nothing") << QList<update_check_result>() << 3
+                             << QStringLiteral("unreachable: No update address to ask");
     QTest::newRow("failed, then newer")
         << QList<update_check_result>{failed, {210301, 1, QStringLiteral("new")}} << 1 << QStringLiteral("new");
     QTest::newRow("up to date, then failed")

@@ -19,11 +19,12 @@
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <array>
@@ -500,6 +501,11 @@ void tst_main_window_commands::missing_users_guide_gives_a_notice()
     window.on_actionUser_s_Guide_triggered();
     QCOMPARE(boxes.seen().size(), 1);
     QVERIFY(boxes.seen().first().text.startsWith(QStringLiteral("Unable to open the User's Guide file.")));
+    // The notice says where the file belongs, so that it can be put there or opened by hand.
+    const QString guide =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/Users Guide.pdf"));
+    QVERIFY2(boxes.seen().first().text.endsWith(QStringLiteral("<br><br>") + guide),
+             qPrintable(boxes.seen().first().text));
     QVERIFY(opened.isEmpty()); // a desktop reports success even for a missing file
 }
 
@@ -531,6 +537,9 @@ void tst_main_window_commands::users_guide_opens_the_file_beside_the_program()
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
     QCOMPARE(opened.first().toString(), QStringLiteral("file://") + guide);
     QCOMPARE(boxes.seen().size(), desktop_opens ? 0 : 1);
+    if (!desktop_opens)
+        QVERIFY2(boxes.seen().first().text.contains(QDir::toNativeSeparators(guide)),
+                 qPrintable(boxes.seen().first().text));
 }
 
 void tst_main_window_commands::about_runs_modally_over_the_window()

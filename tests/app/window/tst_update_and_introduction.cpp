@@ -173,6 +173,11 @@ void tst_update_and_introduction::update_check()
     if (shown) {
         const QString prefix = string_resource(message_id).section(QLatin1Char('%'), 0, 0);
         QVERIFY2(boxes.seen().first().text.startsWith(prefix), qPrintable(boxes.seen().first().text));
+        // A failed check warns, and says why.
+        QCOMPARE(boxes.seen().first().icon, answer == kDown ? QMessageBox::Warning : QMessageBox::Information);
+        if (answer == kDown)
+            QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("refused")),
+                     qPrintable(boxes.seen().first().text));
     }
     QCOMPARE(prefs.GetLastUpdateCheck() != long_ago, stored);
     if (stored)
