@@ -164,7 +164,8 @@ int main(int argc, char *argv[])
     event_loop_stall_probe probe;
     const run_figures fast = run_operation(controller, s, s.limit, &probe);
     std::printf("  %2d at once : %7.2f s  (%d jobs, %d failed)\n", s.limit, fast.seconds, fast.jobs, fast.failed);
-    std::printf("  user-interface timer, progress dialog alone: %s (goal: max < 50 ms)\n", probe.summary().c_str());
+    std::printf("  user-interface timer, progress dialog alone: %s (goal: apart from proven pauses max < 50 ms)\n%s",
+                probe.summary().c_str(), probe.places().c_str());
     const run_figures slow = run_operation(controller, s, 1, nullptr);
     std::printf("   1 at once : %7.2f s  (%d jobs, %d failed)\n", slow.seconds, slow.jobs, slow.failed);
     const double waves = std::ceil(double(jobs) / s.limit);

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -98,6 +99,64 @@ bool apply_fault(simulated_wall &wall, const QString &setting)
     return true;
 }
 
+// A command of --control, one line; the answer, one line.
+QString answer_command(simulated_wall &wall, const QString &line)
+{
+    const QString verb = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    bool numeric = false;
+    const int display = rest.section(QLatin1Char(' '), 0, 0).toInt(&numeric);
+    if (verb == QLatin1String("fault"))
+        return apply_fault(wall, rest) ? QStringLiteral("ok") : QStringLiteral("error bad fault: ") + rest;
+    if (verb != QLatin1String("serial") && verb != QLatin1String("table"))
+        return QStringLiteral("error unknown command: ") + line;
+    if (!numeric || display < 0 || display >= wall.display_count())
+        return QStringLiteral("error no display: ") + line;
+    if (verb == QLatin1String("serial")) {
+        const QByteArray serial = rest.section(QLatin1Char(' '), 1).toLatin1();
+        wall.with_display(display, [&serial](sim_display &d) { d.serial_number = serial; });
+        return QStringLiteral("ok");
+    }
+    // The display's model, how often a table was made active, and the active table's length and digest.
+    return wall.with_display(display, [display](sim_display &d) {
+        const QVector<int> table = d.active_lut.table(d.active_lut_entries);
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        for (int entry : table)
+            digest.addData(QByteArray::number(entry) + ' ');
+        return QStringLiteral("table %1 %2 %3 %4 %5")
+            .arg(display)
+            .arg(QString::fromLatin1(d.model_name).replace(QLatin1Char(' '), QLatin1Char('_')))
+            .arg(d.lut_activations)
+            .arg(table.size())
+            .arg(QString::fromLatin1(digest.result().toHex()));
+    });
+}
+
+// Commands on standard input, for a test that drives a wall in a process of
+// its own; the end of the input ends the program.
+void take_commands(simulated_wall &wall, QCoreApplication &app, QTextStream &out)
+{
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    auto *pending = new QByteArray;
+    QObject::connect(input, &QSocketNotifier::activated, &app, [&wall, &app, &out, input, pending] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input->setEnabled(false);
+            delete pending;
+            app.quit();
+            return;
+        }
+        pending->append(buffer, int(n));
+        for (int end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+            const QString line = QString::fromLatin1(pending->left(end)).trimmed();
+            pending->remove(0, end + 1);
+            if (!line.isEmpty())
+                out << answer_command(wall, line) << Qt::endl;
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -126,6 +185,10 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("fault"),
                       QStringLiteral("DISPLAY=KIND[:COUNT[:AFTER]]; kinds: ") + QString::fromLatin1(sim_fault_kind_names().join(", ")),
                       QStringLiteral("setting")});
+    parser.addOption({QStringLiteral("control"),
+                      QStringLiteral("Take commands on standard input, each answered on a line: "
+                                     "fault DISPLAY=KIND[:COUNT[:AFTER]], serial DISPLAY TEXT, table DISPLAY; "
+                                     "the end of the input stops.")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -168,6 +231,8 @@ int main(int argc, char *argv[])
     if (!wall.set_broadcast_search(true))
         err << "cannot answer searches on 127.255.255.255:5320; searches of single addresses still work" << Qt::endl;
     out << "light published in " << light_channel::channel_folder() << Qt::endl;
+    if (parser.isSet(QStringLiteral("control")))
+        take_commands(wall, app, out);
     out << "running; Ctrl+C stops" << Qt::endl;
     const int result = app.exec();
     wall.stop();

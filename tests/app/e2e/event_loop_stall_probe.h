@@ -1,44 +1,56 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QFile>
+#include "machine_pause_detector.h"
+#include "stall_stack_sampler.h"
+
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // How late a fast timer of the calling thread's event loop runs: each tick's
-// delay beyond its interval is one stall. A figure to print, never to assert.
+// delay beyond its interval is one stall. Figures to print, never to assert.
 //
-// A virtual machine is paused now and then by its host (seen: 50 to 140 ms
-// every few seconds, all of its processors at once, on an idle machine): a
-// timer then fires late though the program did nothing. A thread that does
-// nothing but tick beside the event loop sees those pauses, and the kernel's
-// scheduler statistics of the event loop's thread tell how long it worked and
-// how long it waited for a processor between two ticks; together they split a
-// stall into the machine's part and the program's.
+// Each stall is split by the kernel's scheduler statistics of the event
+// loop's thread into its own work, its wait for a processor and the rest,
+// time it was blocked (asleep beyond the timer's own interval: on a lock, a
+// thread, a file). Beside them, the machine's own pauses proven by
+// machine_pause_detector; only those are left out of the figure the goal is
+// judged on ("apart from proven pauses"). The longest stalls are named by
+// the call stacks sampled while they lasted.
 class event_loop_stall_probe
 {
 public:
     static constexpr int kTickMs = 5;
+    // Stalls from this long (apart from proven pauses), or with this much own
+    // work, are named.
+    static constexpr double kNamedMs = 25.0;
+    static constexpr int kNamedStalls = 8;
 
-    // What a stall is counted as: all of it; the part that is not the
-    // machine's pause (the thread working or waiting for a processor); the
-    // thread's own work alone.
-    enum class part { whole, apart_from_machine, own_work };
+    // One tick's lateness and its parts, in ms. The parts are measured over
+    // the whole tick (its own 5 ms included), so they may add up to a little
+    // more than the stall; a proven pause is counted by the kernel as
+    // whatever the thread was doing meanwhile.
+    struct stall
+    {
+        long long from_ns, to_ns;
+        double whole, pauses, blocked, waiting, own_work;
+        double apart() const { return whole - pauses; }
+    };
 
-    event_loop_stall_probe() : m_schedule(QStringLiteral("/proc/thread-self/schedstat"))
+    event_loop_stall_probe()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { record_tick(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { record_tick(false); });
     }
     ~event_loop_stall_probe() { stop(); }
 
@@ -46,146 +58,180 @@ public:
     {
         stop();
         m_ticks.clear();
-        m_reference_ticks.clear();
-        m_schedule.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        m_clock.start();
-        record_tick();
-        m_reference_ticks.push_back(0);
-        m_running = true;
-        m_reference = std::thread([this] {
-            while (m_running) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
-                const std::lock_guard<std::mutex> lock(m_reference_mutex);
-                m_reference_ticks.push_back(m_clock.nsecsElapsed());
-            }
-        });
+        m_stalls.clear();
+        m_schedule = machine_pause_detector::open_own_schedule();
+        m_pauses.start();
+        m_paused = false;
+        record_tick(false);
+        m_started_ns = m_ticks.front().at_ns;
+        m_sampler.start(&m_last_tick_ns, &m_paused);
         m_timer.start();
     }
     // A test's own checks between two parts of a run are no stall of the
     // program: the time from pause to resume is left out.
-    void pause() { m_timer.stop(); }
+    void pause()
+    {
+        m_timer.stop();
+        m_paused = true;
+    }
     void resume()
     {
-        tick resumed = sample();
-        resumed.resumed = true;
-        m_ticks.push_back(resumed);
+        record_tick(true);
+        m_paused = false;
         m_timer.start();
     }
     void stop()
     {
+        if (m_schedule < 0)
+            return;
         m_timer.stop();
-        m_schedule.close();
-        m_running = false;
-        if (m_reference.joinable())
-            m_reference.join();
+        m_sampler.stop();
+        m_pauses.stop();
+        ::close(m_schedule);
+        m_schedule = -1;
+        split();
     }
 
-    // The lateness below which a fraction |p| of the ticks stayed (1.0: the longest stall).
-    double percentile(double p, part of = part::whole) const { return percentile_of(stalls(of), p); }
-    double longest(part of = part::whole) const { return percentile(1.0, of); }
-    // The longest pause of the do-nothing thread.
-    double machine_longest() const
+    // After stop: every tick's stall.
+    const std::vector<stall> &stalls() const { return m_stalls; }
+    // The value below which a fraction |p| of the ticks' |part| stayed (1.0: the largest).
+    template <typename Part> double percentile(double p, Part part) const
     {
-        const std::lock_guard<std::mutex> lock(m_reference_mutex);
-        std::vector<double> late;
-        for (std::size_t i = 1; i < m_reference_ticks.size(); ++i)
-            late.push_back(double(m_reference_ticks[i] - m_reference_ticks[i - 1]) / 1e6 - kTickMs);
-        return percentile_of(late, 1.0);
+        std::vector<double> values;
+        for (const stall &s : m_stalls)
+            values.push_back(part(s));
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const std::size_t rank = std::size_t(std::ceil(p * double(values.size())));
+        return std::max(0.0, values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)]);
     }
-    std::size_t ticks() const { return stalls(part::whole).size(); }
-    // One line of figures, as the benchmark table reads them.
+    std::string how_pauses_were_proven() const { return m_pauses.how(); }
+
+    // One line of figures, as the benchmark table reads them: max and 99th
+    // percentile of each column, in ms.
     std::string summary() const
     {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "stall max %.1f ms, p99 %.1f ms; apart from the machine's pauses max %.1f ms, p99 %.1f ms; "
-                      "own work max %.1f ms; machine pause max %.1f ms; %zu ticks of %d ms",
-                      longest(), percentile(0.99), longest(part::apart_from_machine),
-                      percentile(0.99, part::apart_from_machine), longest(part::own_work), machine_longest(), ticks(),
-                      kTickMs);
+        std::string text;
+        for (const auto &[name, part] : columns()) {
+            char figures[96];
+            std::snprintf(figures, sizeof figures, "%s max %.1f p99 %.1f; ", name, percentile(1.0, part),
+                          percentile(0.99, part));
+            text += figures;
+        }
+        char rest[256];
+        std::snprintf(rest, sizeof rest, "%zu ticks of %d ms; pauses proven by %s", m_stalls.size(), kTickMs,
+                      how_pauses_were_proven().c_str());
+        return text + rest;
+    }
+    // Lines naming the longest stalls and the largest piece of own work:
+    // their parts and the stacks sampled meanwhile.
+    std::string places() const
+    {
+        std::vector<const stall *> named;
+        for (const stall &s : m_stalls)
+            if (s.apart() >= kNamedMs || s.own_work >= kNamedMs)
+                named.push_back(&s);
+        std::sort(named.begin(), named.end(), [](const stall *a, const stall *b) { return a->apart() > b->apart(); });
+        if (named.size() > std::size_t(kNamedStalls))
+            named.resize(kNamedStalls);
+        const auto largest = std::max_element(m_stalls.begin(), m_stalls.end(), [](const stall &a, const stall &b) {
+            return a.own_work < b.own_work;
+        });
+        std::string text;
+        if (largest != m_stalls.end())
+            text += "  largest own-work piece: " + describe(*largest);
+        for (const stall *s : named)
+            text += "  stall: " + describe(*s);
         return text;
     }
 
 private:
     struct tick
     {
-        qint64 at_ns;
-        qint64 on_cpu_ns;    // since the thread began
-        qint64 waiting_ns;   // for a processor, since the thread began
-        bool resumed = false;
+        long long at_ns;
+        long long on_cpu_ns;    // since the thread began
+        long long waiting_ns;   // for a processor, since the thread began
+        bool resumed;
     };
-
-    // The thread's time on a processor and waiting for one, the first two
-    // fields of its scheduler statistics in nanoseconds; 0 where the kernel
-    // does not keep them.
-    tick sample()
+    using column = std::pair<const char *, double (*)(const stall &)>;
+    static std::vector<column> columns()
     {
-        tick now {m_clock.nsecsElapsed(), 0, 0};
-        if (m_schedule.isOpen() && m_schedule.seek(0)) {
-            const QList<QByteArray> fields = m_schedule.read(128).split(' ');
-            now.on_cpu_ns = fields.value(0).toLongLong();
-            now.waiting_ns = fields.value(1).toLongLong();
-        }
-        return now;
+        return {{"whole", [](const stall &s) { return s.whole; }},
+                {"apart from proven pauses", [](const stall &s) { return s.apart(); }},
+                {"proven pauses", [](const stall &s) { return s.pauses; }},
+                {"blocked", [](const stall &s) { return s.blocked; }},
+                {"processor wait", [](const stall &s) { return s.waiting; }},
+                {"own work", [](const stall &s) { return s.own_work; }}};
     }
-    void record_tick() { m_ticks.push_back(sample()); }
 
-    static double percentile_of(std::vector<double> values, double p)
+    void record_tick(bool resumed)
     {
-        if (values.empty())
-            return 0.0;
-        std::sort(values.begin(), values.end());
-        const std::size_t rank = std::size_t(std::ceil(p * double(values.size())));
-        const std::size_t index = std::min(values.size() - 1, rank > 0 ? rank - 1 : 0);
-        return std::max(0.0, values[index]);
+        tick now {machine_pause_detector::now_ns(), 0, 0, resumed};
+        machine_pause_detector::read_schedule(m_schedule, &now.on_cpu_ns, &now.waiting_ns);
+        m_ticks.push_back(now);
+        m_last_tick_ns = now.at_ns;
     }
-    // Each tick's lateness, or the part |of| it. The kernel counts a machine
-    // pause as work, as waiting for a processor or as sleep, whichever the
-    // thread was doing: a part is no longer than the stall less the pauses.
-    std::vector<double> stalls(part of) const
+
+    void split()
     {
-        std::vector<double> late;
-        const std::lock_guard<std::mutex> lock(m_reference_mutex);
+        const std::vector<machine_pause_detector::interval> pauses = m_pauses.pauses();
         for (std::size_t i = 1; i < m_ticks.size(); ++i) {
             const tick &before = m_ticks[i - 1];
             const tick &after = m_ticks[i];
             if (after.resumed)
                 continue;
-            const double ms = double(after.at_ns - before.at_ns) / 1e6 - kTickMs;
-            if (of == part::whole) {
-                late.push_back(ms);
-                continue;
-            }
-            const double beyond_pauses = ms - machine_pause_ms(before.at_ns, after.at_ns);
-            double busy = double(after.on_cpu_ns - before.on_cpu_ns) / 1e6;
-            if (of == part::apart_from_machine)
-                busy += double(after.waiting_ns - before.waiting_ns) / 1e6;
-            late.push_back(std::min(beyond_pauses, busy));
+            const double span = double(after.at_ns - before.at_ns) / 1e6;
+            stall s {before.at_ns, after.at_ns, span - kTickMs, 0, 0, 0, 0};
+            s.own_work = double(after.on_cpu_ns - before.on_cpu_ns) / 1e6;
+            s.waiting = double(after.waiting_ns - before.waiting_ns) / 1e6;
+            s.blocked = std::max(0.0, span - s.own_work - s.waiting - kTickMs);
+            s.pauses = std::min(std::max(0.0, s.whole), overlap_ms(pauses, before.at_ns, after.at_ns));
+            m_stalls.push_back(s);
         }
-        return late;
     }
-    // How long within (from, to) the do-nothing thread was late.
-    double machine_pause_ms(qint64 from, qint64 to) const
+    static double overlap_ms(const std::vector<machine_pause_detector::interval> &pauses, long long from,
+                             long long to)
     {
-        if (m_reference_ticks.size() < 2)
-            return 0.0;
-        const qint64 tick_ns = qint64(kTickMs) * 1000000;
-        auto it = std::max(m_reference_ticks.begin() + 1,
-                           std::upper_bound(m_reference_ticks.begin(), m_reference_ticks.end(), from));
-        qint64 paused = 0;
-        for (; it != m_reference_ticks.end() && *(it - 1) < to; ++it) {
-            const qint64 late_from = std::max(from, *(it - 1) + tick_ns);
-            paused += std::max<qint64>(0, std::min(to, *it) - late_from);
-        }
+        long long paused = 0;
+        auto it = std::lower_bound(pauses.begin(), pauses.end(), from,
+                                   [](const machine_pause_detector::interval &p, long long t) { return p.to_ns <= t; });
+        for (; it != pauses.end() && it->from_ns < to; ++it)
+            paused += std::min(to, it->to_ns) - std::max(from, it->from_ns);
         return double(paused) / 1e6;
     }
 
+    std::string describe(const stall &s) const
+    {
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "%.1f ms at %.2f s (proven pauses %.1f, blocked %.1f, processor wait %.1f, own work %.1f)",
+                      s.whole, double(s.from_ns - m_started_ns) / 1e9, s.pauses, s.blocked, s.waiting, s.own_work);
+        std::string line = text;
+        // The stacks seen, the most frequent first.
+        std::map<std::string, int> seen;
+        const auto samples = m_sampler.between(s.from_ns, s.to_ns);
+        for (const stall_stack_sampler::sample *sample : samples)
+            ++seen[stall_stack_sampler::where(*sample)];
+        std::vector<std::pair<int, std::string>> order;
+        for (const auto &[where, count] : seen)
+            order.push_back({count, where});
+        std::sort(order.rbegin(), order.rend());
+        if (order.empty())
+            line += ": no stack sampled";
+        for (std::size_t i = 0; i < order.size() && i < 2; ++i)
+            line += (i ? "; " : ": ") + std::to_string(order[i].first) + " of " + std::to_string(samples.size())
+                + " samples in " + order[i].second;
+        return line + "\n";
+    }
+
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    QFile m_schedule;
+    int m_schedule = -1;
+    long long m_started_ns = 0;
     std::vector<tick> m_ticks;
-    std::vector<qint64> m_reference_ticks;
-    mutable std::mutex m_reference_mutex;
-    std::atomic<bool> m_running {false};
-    std::thread m_reference;
+    std::vector<stall> m_stalls;
+    std::atomic<long long> m_last_tick_ns {0};
+    std::atomic<bool> m_paused {false};
+    machine_pause_detector m_pauses;
+    stall_stack_sampler m_sampler;
 };

@@ -4,8 +4,10 @@
 // (the restore a new tone curve asks for, from the Calibration Target
 // command) run over the whole wall; the 90 sound displays complete, the ten
 // faulty tiles and rows show their errors, and the progress dialog's own
-// Retry brings the ten through once their faults are cleared. The longest
-// stall of the user-interface thread is printed, not asserted.
+// Retry brings the ten through once their faults are cleared. The stalls of
+// the user-interface thread are printed, not asserted. The wall is served in
+// this process, or by a program of its own on other processors
+// (TESSALINE_WALL_PROCESS_CPUS); TESSALINE_WALL_TIME_SCALE paces the waits.
 #include "app/controller/layout_manager.h"
 #include "app/services/frame_pacer.h"
 #include "app/services/string_resource.h"
@@ -31,12 +33,18 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+
+#include <sched.h>
 
 namespace {
 
@@ -49,8 +57,9 @@ constexpr int kVerifiedText = 309;
 constexpr int kCalibratedText = 307;
 constexpr quint16 kDisplayPort = 7142;
 constexpr int kConnectPatienceMs = 1000;
-// Long enough for the silent displays' time-outs with the machine busy.
-constexpr int kOperationPatienceMs = 180000;
+// Long enough for the silent displays' time-outs with the machine busy, and
+// for the protocol's pauses when the waits are paced.
+int operation_patience_ms();
 const QList<QByteArray> kModels {"VW-5530Q", "VW-5520L", "VW-4620L"};
 
 struct fault
@@ -85,14 +94,109 @@ QSet<int> positions_of(const QList<fault> &faults)
     return positions;
 }
 
+// The time scale of the program's waits and of the displays' own times
+// (TESSALINE_WALL_TIME_SCALE, default 0: the jobs report without pause).
+double wall_time_scale()
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("TESSALINE_WALL_TIME_SCALE").toDouble(&ok);
+    return ok && scale >= 0.0 ? scale : 0.0;
+}
+
+QByteArray fault_name(sim_fault_kind kind)
+{
+    for (const QByteArray &name : sim_fault_kind_names()) {
+        sim_fault_kind named = sim_fault_kind::none;
+        if (sim_fault_kind_from_name(name, &named) && named == kind)
+            return name;
+    }
+    return "none";
+}
+
 // The 10 x 10 wall: each display on its own address of this process's
-// loopback block, monitor ID 1, the three models in turn, named after its place.
+// loopback block, monitor ID 1, the three models in turn, named after its
+// place. Served in this process, or, with TESSALINE_WALL_PROCESS_CPUS set
+// (a taskset list such as 2-7), by tessaline-simulated-wall on those
+// processors, as real displays take none of the computer's.
 class simulated_big_wall
 {
 public:
     simulated_big_wall()
     {
-        wall.set_time_scale(0.0);
+        const QString outside = qEnvironmentVariable("TESSALINE_WALL_PROCESS_CPUS");
+        if (outside.isEmpty())
+            build_here();
+        else
+            start_outside(outside);
+    }
+    ~simulated_big_wall()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        // The end of its commands stops it.
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    QString error() const { return m_error; }
+    QString where() const
+    {
+        return m_process.state() == QProcess::NotRunning
+            ? QStringLiteral("in this process")
+            : QStringLiteral("in a process of its own on processors %1").arg(qEnvironmentVariable("TESSALINE_WALL_PROCESS_CPUS"));
+    }
+
+    void set_faults(const QList<fault> &faults)
+    {
+        for (const fault &f : faults)
+            set_fault(f.position, f.kind, f.after);
+    }
+    void clear_faults(const QList<fault> &faults)
+    {
+        for (const fault &f : faults)
+            set_fault(f.position, sim_fault_kind::none, 0);
+    }
+
+    // The display's model, how often it made a table active and which table
+    // it holds (its length and digest; empty when none).
+    struct table_state
+    {
+        QByteArray model;
+        int activations = 0;
+        QString table;
+    };
+    table_state table_of(int position)
+    {
+        if (m_process.state() == QProcess::NotRunning) {
+            return wall.with_display(handles.at(position), [](sim_display &d) {
+                const QVector<int> table = d.active_lut.table(d.active_lut_entries);
+                QStringList entries;
+                for (int entry : table)
+                    entries << QString::number(entry);
+                return table_state {d.model_name, d.lut_activations, entries.join(QLatin1Char(' '))};
+            });
+        }
+        const QStringList fields = command(QStringLiteral("table %1").arg(position)).split(QLatin1Char(' '));
+        if (fields.size() != 6)
+            return {};
+        return {fields.at(2).toLatin1().replace('_', ' '), fields.at(3).toInt(),
+                fields.at(4) == QLatin1String("0") ? QString() : fields.at(4) + QLatin1Char(' ') + fields.at(5)};
+    }
+
+    // In this process only.
+    simulated_wall wall;
+    QList<int> handles;
+
+private:
+    static QByteArray serial_of(int position)
+    {
+        return QStringLiteral("SCALE-%1-%2").arg(position % kColumns).arg(position / kColumns).toLatin1();
+    }
+    void build_here()
+    {
+        wall.set_time_scale(wall_time_scale());
         for (int i = 0; i < kDisplays; ++i) {
             const int endpoint = wall.add_lan_endpoint(loopback_block::address(i + 1));
             if (endpoint < 0) {
@@ -104,30 +208,88 @@ public:
             const int handle = wall.add_display(endpoint, 'A');
             wall.with_display(handle, [i](sim_display &d) {
                 d.apply_model(kModels.at(i % kModels.size()));
-                d.serial_number = QStringLiteral("SCALE-%1-%2").arg(i % kColumns).arg(i / kColumns).toLatin1();
+                d.serial_number = serial_of(i);
             });
             handles << handle;
         }
     }
-    QString error() const { return m_error; }
-
-    void set_faults(const QList<fault> &faults)
+    void start_outside(const QString &processors)
     {
-        for (const fault &f : faults)
-            wall.set_fault(handles.at(f.position), f.kind, sim_fault::kForever, f.after);
+        const QString first = loopback_block::address(1);
+        if (first.isEmpty()) {
+            m_error = loopback_block::claim_error();
+            return;
+        }
+        QStringList models;
+        for (const QByteArray &model : kModels)
+            models << QString::fromLatin1(model);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TESSALINE_TIME_SCALE"), QString::number(wall_time_scale()));
+        environment.insert(QStringLiteral("TESSALINE_SIM_LIGHT_DIR"), m_light.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral("taskset"),
+                        {QStringLiteral("-c"), processors, QStringLiteral(TESSALINE_SIMULATED_WALL_PROGRAM),
+                         QStringLiteral("--control"), QStringLiteral("--wall"),
+                         QStringLiteral("rows=%1;columns=%2;address=%3;models=%4")
+                             .arg(kRows)
+                             .arg(kColumns)
+                             .arg(first, models.join(QLatin1Char(',')))});
+        if (read_line_starting("running").isEmpty()) {
+            m_error = QStringLiteral("the wall program did not start: ")
+                + QString::fromLocal8Bit(m_process.readAllStandardError());
+            return;
+        }
+        for (int i = 0; i < kDisplays && m_error.isEmpty(); ++i)
+            command(QStringLiteral("serial %1 %2").arg(i).arg(QString::fromLatin1(serial_of(i))));
     }
-    void clear_faults(const QList<fault> &faults)
+    void set_fault(int position, sim_fault_kind kind, int after)
     {
-        for (const fault &f : faults)
-            wall.set_fault(handles.at(f.position), sim_fault_kind::none);
+        if (m_process.state() == QProcess::NotRunning) {
+            wall.set_fault(handles.at(position), kind, sim_fault::kForever, after);
+            return;
+        }
+        command(QStringLiteral("fault %1=%2:%3:%4")
+                    .arg(position)
+                    .arg(QString::fromLatin1(fault_name(kind)))
+                    .arg(sim_fault::kForever)
+                    .arg(after));
+    }
+    // Sends a command and returns its answer; a refused one fails the test.
+    QString command(const QString &line)
+    {
+        m_process.write(line.toLatin1() + '\n');
+        const QString answer = read_line_starting(QString());
+        if (answer.isEmpty() || answer.startsWith(QLatin1String("error"))) {
+            m_error = QStringLiteral("%1: %2").arg(line, answer.isEmpty() ? QStringLiteral("no answer") : answer);
+            QTest::qFail(qPrintable(m_error), __FILE__, __LINE__);
+        }
+        return answer;
+    }
+    QString read_line_starting(const QString &start)
+    {
+        QDeadlineTimer patience(30000);
+        while (!patience.hasExpired()) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+                if (line.startsWith(start))
+                    return line;
+            }
+            if (!m_process.waitForReadyRead(int(patience.remainingTime())))
+                break;
+        }
+        return {};
     }
 
-    simulated_wall wall;
-    QList<int> handles;
-
-private:
+    QProcess m_process;
+    QTemporaryDir m_light;
     QString m_error;
 };
+
+int operation_patience_ms()
+{
+    return 180000 + int(900000 * std::min(1.0, wall_time_scale()));
+}
 
 // A display calibrated through its lookup table: a linear response, so that
 // a new tone curve gives every channel a table of its own.
@@ -229,7 +391,7 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     QVERIFY(table && close && retry);
     QCOMPARE(table->rowCount(), kDisplays);
     // Every job has ended once Close is offered.
-    QTRY_VERIFY_WITH_TIMEOUT(close->isEnabled(), kOperationPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(close->isEnabled(), operation_patience_ms());
     // What follows until the operator's Retry is the test's own looking.
     m_stalls->pause();
 
@@ -249,7 +411,7 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     // A display taken off the network listens again at its next turn.
     for (const fault &f : faults) {
         if (f.kind == sim_fault_kind::refuse_connections)
-            QTRY_VERIFY_WITH_TIMEOUT(reachable(loopback_block::address(f.position + 1)), kOperationPatienceMs);
+            QTRY_VERIFY_WITH_TIMEOUT(reachable(loopback_block::address(f.position + 1)), operation_patience_ms());
     }
     m_stalls->resume();
     table->setFocus();
@@ -260,7 +422,7 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     // The dialog closes by itself once every retried job has succeeded; a
     // job failing again keeps it open, showing why.
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible() || (close->isEnabled() && !failed_rows(*table).empty()),
-                             kOperationPatienceMs);
+                             operation_patience_ms());
     QStringList retried;
     for (int row = 0; row < table->rowCount(); ++row) {
         const int position = table->item(row, 0)->data(Qt::UserRole).toInt();
@@ -286,7 +448,7 @@ void tst_wall_scale::run_with_faults(event_loop_stall_probe &stalls, const QList
                 QTest::qWait(50);
             }
         },
-        kOperationPatienceMs / 2);
+        operation_patience_ms() / 2);
     stalls.start();
     start();
     stalls.stop();
@@ -299,6 +461,7 @@ void tst_wall_scale::full_wall_with_faulty_displays_completes_and_retries()
     QVERIFY2(sim.error().isEmpty(), qPrintable(sim.error()));
     m_sim = &sim;
     main_window_fixture fixture;
+    wait_service::set_time_scale(wall_time_scale());
     MasterControl &controller = fixture.wall().controller();
     controller.setQueryThreadPool(new QueryThreadPool(QueryThreadPool::display_workers(), QueryThreadPool::kMaxRunning));
     controller.setTarget(table_calibration::d65_power_target(2.2));
@@ -380,11 +543,9 @@ void tst_wall_scale::full_wall_with_faulty_displays_completes_and_retries()
     QCOMPARE(controller.getTarget().GetGamma(), 2.4);
 
     // Each display holds the whole table of its model, the retried ones too.
-    std::map<QByteArray, QVector<int>> table_of_model;
+    std::map<QByteArray, QString> table_of_model;
     for (int i = 0; i < kDisplays; ++i) {
-        const auto [model, activations, table] = sim.wall.with_display(sim.handles.at(i), [](sim_display &d) {
-            return std::make_tuple(d.model_name, d.lut_activations, d.active_lut.table(d.active_lut_entries));
-        });
+        const auto [model, activations, table] = sim.table_of(i);
         QVERIFY2(activations >= 1, qPrintable(QString::number(i)));
         QVERIFY2(!table.isEmpty(), qPrintable(QString::number(i)));
         const auto known = table_of_model.emplace(model, table);
@@ -395,8 +556,15 @@ void tst_wall_scale::full_wall_with_faulty_displays_completes_and_retries()
     for (const auto &[index, tile] : tiles_of(window))
         QVERIFY(tile->view().fill != faulty);
 
-    std::printf("100-tile wall, 30 jobs at a time, Verify: %s\n", verify_stalls.summary().c_str());
-    std::printf("100-tile wall, 30 jobs at a time, table upload: %s\n", upload_stalls.summary().c_str());
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    sched_getaffinity(0, sizeof processors, &processors);
+    std::printf("100-tile wall served %s; this program on %d processors; time scale %g\n", qPrintable(sim.where()),
+                CPU_COUNT(&processors), wall_time_scale());
+    std::printf("100-tile wall, 30 jobs at a time, Verify: %s\n%s", verify_stalls.summary().c_str(),
+                verify_stalls.places().c_str());
+    std::printf("100-tile wall, 30 jobs at a time, table upload: %s\n%s", upload_stalls.summary().c_str(),
+                upload_stalls.places().c_str());
     std::fflush(stdout);
 }
 

@@ -1,0 +1,206 @@
+// The stall probe itself: the program's threads cannot keep the pause
+// watchers from a processor, so the pauses it proves are the machine's; time
+// the event loop's thread is blocked counts in the stall; a long stall is named.
+#include "event_loop_stall_probe.h"
+#include "machine_pause_detector.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLoadMs = 3000;
+constexpr int kPairsPerProcessor = 8;
+
+// Every processor this process may use kept busy for a bounded time, as the
+// program's workers and simulated displays do: one thread spinning on each,
+// and pairs of threads answering each other over pipes, thousands of times a
+// second, each wanting a processor at once when woken.
+class full_load
+{
+public:
+    full_load()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        m_processors = CPU_COUNT(&allowed);
+        for (int i = 0; i < m_processors; ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        for (int i = 0; i < m_processors * kPairsPerProcessor; ++i) {
+            int there[2], back[2];
+            if (::pipe(there) != 0 || ::pipe(back) != 0)
+                qFatal("no pipes");
+            m_pipes.insert(m_pipes.end(), {there[0], there[1], back[0], back[1]});
+            m_threads.emplace_back([this, there, back] { answer(back[1], there[0], true); });
+            m_threads.emplace_back([this, there, back] { answer(there[1], back[0], false); });
+        }
+    }
+    ~full_load()
+    {
+        m_stop = true;
+        // A last byte each way frees a partner waiting to read.
+        const char byte = 0;
+        for (std::size_t i = 0; i < m_pipes.size(); i += 2)
+            [[maybe_unused]] const ssize_t n = ::write(m_pipes[i + 1], &byte, 1);
+        for (std::thread &t : m_threads)
+            t.join();
+        for (int fd : m_pipes)
+            ::close(fd);
+    }
+    int processors() const { return m_processors; }
+
+private:
+    void answer(int to, int from, bool first)
+    {
+        char byte = 0;
+        if (first && ::write(to, &byte, 1) != 1)
+            return;
+        while (!m_stop.load(std::memory_order_relaxed))
+            if (::read(from, &byte, 1) != 1 || ::write(to, &byte, 1) != 1)
+                return;
+    }
+
+    int m_processors = 0;
+    std::vector<std::thread> m_threads;
+    std::vector<int> m_pipes;
+    std::atomic<bool> m_stop {false};
+};
+
+// A thread of normal priority that sleeps 1 ms at a time, as the old
+// do-nothing thread did: how long it waited for a processor meanwhile.
+class ordinary_sleeper
+{
+public:
+    ordinary_sleeper()
+    {
+        m_thread = std::thread([this] {
+            const int fd = machine_pause_detector::open_own_schedule();
+            long long on_cpu = 0, before = 0, after = 0;
+            machine_pause_detector::read_schedule(fd, &on_cpu, &before);
+            while (!m_stop.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            machine_pause_detector::read_schedule(fd, &on_cpu, &after);
+            m_waited_ns = after - before;
+            ::close(fd);
+        });
+    }
+    long long stop()
+    {
+        m_stop = true;
+        m_thread.join();
+        return m_waited_ns;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop {false};
+    long long m_waited_ns = 0;
+};
+
+long long thread_cpu_ns()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+} // namespace
+
+// Kept out of line and exported, so that the sampled stacks can name them.
+void probe_test_work_on_the_loop(long long ns)
+{
+    const long long until = thread_cpu_ns() + ns;
+    while (thread_cpu_ns() < until) {
+    }
+}
+void probe_test_sleep_on_the_loop(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class tst_stall_probe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pauses_beside_a_full_load_are_the_machines_own();
+    void blocked_time_counts_and_long_stalls_are_named();
+};
+
+void tst_stall_probe::pauses_beside_a_full_load_are_the_machines_own()
+{
+    long long sleeper_waited = 0;
+    machine_pause_detector detector;
+    {
+        full_load load;
+        ordinary_sleeper sleeper;
+        detector.start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLoadMs));
+        detector.stop();
+        sleeper_waited = sleeper.stop();
+        qInfo("%d processors, each with a spinning thread and %d pairs answering each other, for %d ms",
+              load.processors(), kPairsPerProcessor, kLoadMs);
+    }
+    const std::vector<machine_pause_detector::interval> pauses = detector.pauses();
+    long long longest = 0;
+    for (const machine_pause_detector::interval &p : pauses)
+        longest = std::max(longest, p.to_ns - p.from_ns);
+    qInfo("%s; %zu pauses proven, longest %.1f ms; a watcher's own wait for a processor %.1f ms in all, at most "
+          "%.1f ms in one tick; an ordinary sleeping thread's %.1f ms",
+          detector.how().c_str(), pauses.size(), longest / 1e6, detector.total_own_wait_ns() / 1e6,
+          detector.longest_own_wait_ns() / 1e6, sleeper_waited / 1e6);
+    if (!detector.real_time())
+        QSKIP("real-time priority refused: the watchers' own waits are subtracted, not avoided");
+    // The load kept an ordinary thread from a processor; not the watchers.
+    QVERIFY2(detector.total_own_wait_ns() < std::max(sleeper_waited / 4, 10000000LL), detector.how().c_str());
+}
+
+void tst_stall_probe::blocked_time_counts_and_long_stalls_are_named()
+{
+    constexpr int kSleepMs = 60;
+    constexpr int kWorkMs = 40;
+    event_loop_stall_probe probe;
+    probe.start();
+    QTimer::singleShot(50, [] { probe_test_sleep_on_the_loop(kSleepMs); });
+    QTimer::singleShot(200, [] { probe_test_work_on_the_loop(kWorkMs * 1000000LL); });
+    // The loop itself, not QTest::qWait, which sleeps between its rounds.
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    probe.stop();
+    qInfo("%s\n%s", probe.summary().c_str(), probe.places().c_str());
+
+    const auto &stalls = probe.stalls();
+    const auto by = [&stalls](double event_loop_stall_probe::stall::*part) {
+        return *std::max_element(stalls.begin(), stalls.end(),
+                                 [part](const auto &a, const auto &b) { return a.*part < b.*part; });
+    };
+    // The sleep is neither work nor waiting for a processor (but for the
+    // wake-ups the stack samples cost a busy machine), and all of it is stall.
+    const event_loop_stall_probe::stall asleep = by(&event_loop_stall_probe::stall::blocked);
+    QVERIFY2(asleep.blocked >= kSleepMs / 3, probe.summary().c_str());
+    QVERIFY2(asleep.apart() >= asleep.blocked - asleep.pauses - event_loop_stall_probe::kTickMs,
+             probe.summary().c_str());
+    const event_loop_stall_probe::stall working = by(&event_loop_stall_probe::stall::own_work);
+    QVERIFY2(working.own_work >= kWorkMs, probe.summary().c_str());
+    const std::string places = probe.places();
+    QVERIFY2(places.find("probe_test_sleep_on_the_loop") != std::string::npos, places.c_str());
+    QVERIFY2(places.find("largest own-work piece: ") != std::string::npos
+                 && places.find("probe_test_work_on_the_loop") != std::string::npos,
+             places.c_str());
+}
+
+QTEST_MAIN(tst_stall_probe)
+#include "tst_stall_probe.moc"
