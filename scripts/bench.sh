@@ -5,8 +5,8 @@
 # Never fails on the figures; fails only when a benchmark cannot run. The
 # programs' own outputs are kept in <build>/bench-output/.
 #
-#   scripts/bench.sh            everything (about 25 minutes)
-#   scripts/bench.sh --stalls   the 100-tile stall runs alone (about 15 minutes)
+#   scripts/bench.sh            everything (about 15 minutes)
+#   scripts/bench.sh --stalls   the 100-tile stall runs alone (about 7 minutes)
 #
 # The 100-tile wall runs three times: as today's worst case, the simulated
 # wall in the program's own process on every processor, at time scale 0; and

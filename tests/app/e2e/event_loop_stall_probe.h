@@ -1,7 +1,7 @@
 #pragma once
 
 #include "machine_pause_detector.h"
-#include "ui_stack_sampler.h"
+#include "stall_stack_sampler.h"
 
 #include <QTimer>
 
@@ -211,8 +211,8 @@ private:
         // The stacks seen, the most frequent first.
         std::map<std::string, int> seen;
         const auto samples = m_sampler.between(s.from_ns, s.to_ns);
-        for (const ui_stack_sampler::sample *sample : samples)
-            ++seen[ui_stack_sampler::where(*sample)];
+        for (const stall_stack_sampler::sample *sample : samples)
+            ++seen[stall_stack_sampler::where(*sample)];
         std::vector<std::pair<int, std::string>> order;
         for (const auto &[where, count] : seen)
             order.push_back({count, where});
@@ -233,5 +233,5 @@ private:
     std::atomic<long long> m_last_tick_ns {0};
     std::atomic<bool> m_paused {false};
     machine_pause_detector m_pauses;
-    ui_stack_sampler m_sampler;
+    stall_stack_sampler m_sampler;
 };
