@@ -1,8 +1,9 @@
 #include "app/single_instance_lock.h"
 
+#include "app/services/folders.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -15,42 +16,37 @@ namespace {
 
 const char kLockFileName[] = "tessaline-7D5119B5-4E7F-4c32-92A3-6676BFF24954.lock";
 
-// A folder of the user's own that nobody else may enter.
-bool is_private_folder(const QByteArray &path)
+// Makes |folder| and its missing parents. 0, or the errno of the first part
+// that could not be made, with that part in |failed|. A file where a folder
+// should be shows later, as the lock file's own error.
+int make_folders(const QString &folder, QString *failed)
 {
-    struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
-           && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
-
-QString private_temporary_folder()
-{
-    const QString folder = QDir::tempPath() + QStringLiteral("/tessaline-%1").arg(::getuid());
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return QString();
-    return is_private_folder(path) ? folder : QString();
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    for (int end = absolute.indexOf(QLatin1Char('/'), 1); ; end = absolute.indexOf(QLatin1Char('/'), end + 1)) {
+        const QString part = end < 0 ? absolute : absolute.left(end);
+        if (::mkdir(QFile::encodeName(part).constData(), S_IRWXU | S_IRWXG | S_IRWXO) != 0 && errno != EEXIST) {
+            const int error = errno;
+            *failed = part;
+            return error;
+        }
+        if (end < 0)
+            return 0;
+    }
 }
 
 } // namespace
 
 QString single_instance_lock::lock_file_path()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    QString folder;
-    if (!runtime.isEmpty() && is_private_folder(runtime))
-        folder = QFile::decodeName(runtime);
-    else
-        folder = private_temporary_folder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(kLockFileName);
+    return application_data_folder() + QLatin1Char('/') + QLatin1String(kLockFileName);
 }
 
 single_instance_lock::single_instance_lock()
 {
     const QString path = lock_file_path();
-    if (path.isEmpty()) {
-        // Neither folder is the user's own and private.
-        fail(QDir::tempPath() + QStringLiteral("/tessaline-%1").arg(::getuid()), EACCES);
+    QString failed;
+    if (const int error = make_folders(application_data_folder(), &failed)) {
+        fail(failed, error);
         return;
     }
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);

@@ -1,11 +1,28 @@
 #include "app/services/frame_pacer.h"
 
+#include <QElapsedTimer>
+
 #include <limits>
 
-frame_pacer::frame_pacer(std::function<void(int key)> deliver, QObject *parent)
-    : QObject(parent), m_deliver(std::move(deliver))
+namespace {
+
+frame_pacer::clock monotonic_clock()
 {
-    m_clock.start();
+    QElapsedTimer started;
+    started.start();
+    return [started] { return started.elapsed(); };
+}
+
+} // namespace
+
+frame_pacer::frame_pacer(std::function<void(int key)> deliver, QObject *parent)
+    : frame_pacer(std::move(deliver), monotonic_clock(), parent)
+{
+}
+
+frame_pacer::frame_pacer(std::function<void(int key)> deliver, clock now, QObject *parent)
+    : QObject(parent), m_deliver(std::move(deliver)), m_now(std::move(now))
+{
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &frame_pacer::deliver_due);
@@ -14,7 +31,7 @@ frame_pacer::frame_pacer(std::function<void(int key)> deliver, QObject *parent)
 void frame_pacer::request(int key)
 {
     const auto last = m_last_ms.constFind(key);
-    if (last == m_last_ms.cend() || m_clock.elapsed() - last.value() >= kFrameMs) {
+    if (last == m_last_ms.cend() || m_now() - last.value() >= kFrameMs) {
         m_held.remove(key);
         deliver(key);
         return;
@@ -32,14 +49,14 @@ void frame_pacer::flush(int key)
 
 void frame_pacer::deliver(int key)
 {
-    m_last_ms.insert(key, m_clock.elapsed());
+    m_last_ms.insert(key, m_now());
     m_deliver(key);
 }
 
 // One pass over every key whose frame has ended.
 void frame_pacer::deliver_due()
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_now();
     QList<int> due;
     for (int key : qAsConst(m_held)) {
         if (now - m_last_ms.value(key) >= kFrameMs)
@@ -61,7 +78,7 @@ void frame_pacer::schedule()
     qint64 next = std::numeric_limits<qint64>::max();
     for (int key : qAsConst(m_held))
         next = qMin(next, m_last_ms.value(key) + kFrameMs);
-    const int wait = int(qMax<qint64>(0, next - m_clock.elapsed()));
+    const int wait = int(qMax<qint64>(0, next - m_now()));
     if (!m_timer.isActive() || m_timer.remainingTime() > wait)
         m_timer.start(wait);
 }

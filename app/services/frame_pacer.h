@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -21,8 +20,11 @@ class frame_pacer : public QObject
 
 public:
     static constexpr int kFrameMs = 33;
+    // Milliseconds from any fixed start; a monotonic clock unless given.
+    using clock = std::function<qint64()>;
 
     explicit frame_pacer(std::function<void(int key)> deliver, QObject *parent = nullptr);
+    frame_pacer(std::function<void(int key)> deliver, clock now, QObject *parent = nullptr);
 
     // |key| changed.
     void request(int key);
@@ -35,7 +37,7 @@ private:
     void schedule();
 
     std::function<void(int)> m_deliver;
-    QElapsedTimer m_clock;
+    clock m_now;
     QHash<int, qint64> m_last_ms;   // key -> when it was last passed on
     QSet<int> m_held;               // keys with a change not yet passed on
     QTimer m_timer;

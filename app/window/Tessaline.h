@@ -199,7 +199,6 @@ private:
     void showStatusMessage(int code);
     // open_project_file without the message: the failure's code.
     int readProjectFile(const QString &path);
-    void reportUnreadableBackup(const QString &path, int status);
     bool isProjectModified() const;
     bool saveWithKnownOrNewName();
     void applyControlsStatus();

@@ -57,6 +57,13 @@ QString dialog_start_path(const QString &current_file)
     return projects_folder(true) + current_file;
 }
 
+// A message the window puts in front of the operator, in the log as well.
+void show_notice(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+{
+    qCInfo(main_window_log).noquote() << "message:" << text;
+    show_notice_box(parent, text, nullptr, icon, false, false);
+}
+
 } // namespace
 
 void Tessaline::showStatusMessage(int code)
@@ -81,7 +88,7 @@ int Tessaline::open_project_file(const QString &path)
 {
     const int status = readProjectFile(path);
     if (status != 0)
-        showStatusMessage(status);
+        show_notice(this, project_file::read_failure_text(status, path), QMessageBox::Critical);
     return status;
 }
 
@@ -103,6 +110,9 @@ int Tessaline::readProjectFile(const QString &path)
         layout().set_modified(false);
     if (status != 0) {
         qCInfo(main_window_log) << "could not open" << path << "status" << status;
+        // Nothing the operator made is in the window: closing it asks nothing.
+        layout().set_modified(false);
+        records().SetModified(false);
         // The view shows what the model now holds, not the wall it held before.
         create_central_widget();
         m_selectedIndex = 0;
@@ -307,38 +317,45 @@ void Tessaline::save_backup_file()
 void Tessaline::restore_newest_backup()
 {
     const QString folder = backups_folder(false);
-    const QString newest = folder.isEmpty() ? QString() : newest_backup_copy(folder);
-    if (newest.isEmpty())
+    if (folder.isEmpty())
         return;
-    // A copy that brings the program down while it opens leaves the mark
+    // A copy that brings the program down while it is read leaves the mark
     // clear, so the next start does not open it again.
-    shutdown_marker::write(false);
-    const int status = readProjectFile(newest);
-    shutdown_marker::write(true);
-    // Untitled: a later Save asks for a name and no copies are written before it.
-    set_current_file(QString());
-    if (status != 0) {
-        reportUnreadableBackup(newest, status);
-        return;
+    const auto guarded = [](const std::function<int()> &read) {
+        shutdown_marker::write(false);
+        const int status = read();
+        shutdown_marker::write(true);
+        return status;
+    };
+    QList<unreadable_backup_copy> unreadable;
+    // Only a copy that reads whole reaches the window: after copies that do
+    // not, it still holds the empty project it started with.
+    QString restored = newest_readable_backup_copy(
+        folder, [&](const QString &copy) { return guarded([&] { return project_file::check(copy); }); },
+        &unreadable);
+    if (!restored.isEmpty()) {
+        const int status = guarded([&] { return readProjectFile(restored); });
+        // Untitled: a later Save asks for a name and no copies are written before it.
+        set_current_file(QString());
+        if (status != 0) {
+            // Changed since it was checked.
+            unreadable.append({restored, status, set_backup_copy_aside(restored)});
+            restored.clear();
+        }
     }
-    layout().set_modified(true);
-    m_selectedIndex = 0;
-    emit selection_changed_out(0);
-    updateControlsStatus();
-    qCInfo(main_window_log) << "restored backup" << newest << "title" << windowTitle() << "modified"
-                            << isWindowModified();
-    showStatusMessage(project_file::kBackupRestored);
-}
-
-// Set aside, the copy no longer counts as the newest at the next start.
-void Tessaline::reportUnreadableBackup(const QString &path, int status)
-{
-    const QString aside = set_backup_copy_aside(path);
-    qCInfo(main_window_log) << "unreadable backup" << path << "status" << status << "set aside as" << aside;
-    const QString kept = aside.isEmpty()
-                             ? tr("The backup copy \"%1\" could not be opened.").arg(QDir::toNativeSeparators(path))
-                             : tr("The backup copy could not be opened; it is kept as \"%1\".")
-                                   .arg(QDir::toNativeSeparators(aside));
-    show_notice_box(this, error_code_text(status) + QLatin1Char(' ') + kept, nullptr, QMessageBox::Warning, false,
-                    false);
+    for (const unreadable_backup_copy &copy : qAsConst(unreadable))
+        qCInfo(main_window_log) << "unreadable backup" << copy.path << "status" << copy.status << "set aside as"
+                                << copy.aside;
+    if (restored.isEmpty() && unreadable.isEmpty())
+        return;
+    if (!restored.isEmpty()) {
+        layout().set_modified(true);
+        m_selectedIndex = 0;
+        emit selection_changed_out(0);
+        updateControlsStatus();
+        qCInfo(main_window_log) << "restored backup" << restored << "title" << windowTitle() << "modified"
+                                << isWindowModified();
+    }
+    show_notice(this, backup_restore_report(restored, unreadable),
+                restored.isEmpty() ? QMessageBox::Warning : QMessageBox::Critical);
 }

@@ -1,7 +1,10 @@
 #include "app/window/project_backups.h"
 
+#include "app/services/error_code_table.h"
 #include "app/services/string_resource.h"
+#include "app/window/project_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,19 +53,50 @@ void prune_backup_copies(const QString &folder, const QString &project_path)
         QFile::remove(QDir(folder).filePath(copies.first()));
 }
 
-QString newest_backup_copy(const QString &folder)
-{
-    const QString all_copies = string_resource(string_id::kBackupFilePrefix) + QLatin1Char('*')
-                               + string_resource(string_id::kProjectFileExtension);
-    const QFileInfoList copies =
-        QDir(folder).entryInfoList(QStringList{all_copies}, QDir::Files, QDir::Time);
-    return copies.isEmpty() ? QString() : copies.first().absoluteFilePath();
-}
-
 QString set_backup_copy_aside(const QString &path)
 {
     const QString aside = path + QStringLiteral(".unreadable");
     const QByteArray from = QFile::encodeName(path);
     const QByteArray to = QFile::encodeName(aside);
     return std::rename(from.constData(), to.constData()) == 0 ? aside : QString();
+}
+
+QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
+                                    QList<unreadable_backup_copy> *unreadable)
+{
+    const QString all_copies = string_resource(string_id::kBackupFilePrefix) + QLatin1Char('*')
+                               + string_resource(string_id::kProjectFileExtension);
+    const QFileInfoList copies = QDir(folder).entryInfoList(QStringList{all_copies}, QDir::Files, QDir::Time);
+    for (const QFileInfo &copy : copies) {
+        const QString path = copy.absoluteFilePath();
+        const int status = read(path);
+        if (status == 0)
+            return path;
+        unreadable->append({path, status, set_backup_copy_aside(path)});
+    }
+    return QString();
+}
+
+QString backup_restore_report(const QString &restored, const QList<unreadable_backup_copy> &unreadable)
+{
+    QStringList parts;
+    if (restored.isEmpty()) {
+        parts << QCoreApplication::translate("project_backups", "This application may have been incorrectly shut "
+                                                                "down, but no backup copy could be opened.");
+    } else {
+        parts << error_code_text(project_file::kBackupRestored)
+              << QCoreApplication::translate("project_backups", "Restored copy: %1")
+                     .arg(QDir::toNativeSeparators(restored));
+    }
+    if (!unreadable.isEmpty())
+        parts << QCoreApplication::translate("project_backups", "Backup copies that could not be opened:");
+    for (const unreadable_backup_copy &copy : unreadable) {
+        const QString fate =
+            copy.aside.isEmpty()
+                ? QCoreApplication::translate("project_backups", "It could not be set aside.")
+                : QCoreApplication::translate("project_backups", "It is kept as %1")
+                      .arg(QDir::toNativeSeparators(copy.aside));
+        parts << project_file::read_failure_text(copy.status, copy.path) + QLatin1Char('\n') + fate;
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }

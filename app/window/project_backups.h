@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Names and housekeeping of the automatic backup copies of projects. A copy
 // of project "wall.tslw" written at 15:30:12 on 8 February 2021 is
@@ -23,11 +26,26 @@ QStringList backup_copies_of(const QString &folder, const QString &project_path)
 // kMaxBackupCopiesPerProject. One copy goes per call, as one is written per call.
 void prune_backup_copies(const QString &folder, const QString &project_path);
 
-// The full path of the most recently written copy of any project in
-// |folder|, or an empty string when there is none.
-QString newest_backup_copy(const QString &folder);
-
 // Renames a copy that cannot be opened so that it no longer counts as a copy
 // ("<name>.unreadable", replacing an older one of that name); its new path,
 // or an empty string when it cannot be renamed.
 QString set_backup_copy_aside(const QString &path);
+
+// A copy that could not be read, its reader's code, and where it was set
+// aside (empty when it could not be renamed).
+struct unreadable_backup_copy {
+    QString path;
+    int status = 0;
+    QString aside;
+};
+
+// Looks through every project's copies in |folder|, most recently written
+// first, for one that |read| reads whole (0). Each that does not is set
+// aside and listed in |unreadable|. The full path of the
+// copy found, or an empty string.
+QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
+                                    QList<unreadable_backup_copy> *unreadable);
+
+// What the operator is told after an unclean shutdown: that |restored| was
+// opened (none when empty), after the newer copies that could not be.
+QString backup_restore_report(const QString &restored, const QList<unreadable_backup_copy> &unreadable);

@@ -1,12 +1,15 @@
 #include "app/window/project_file.h"
 
 #include "app/controller/layout_manager.h"
+#include "app/services/error_code_table.h"
 #include "app/services/save_file.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "colour/stream_record.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 
 namespace project_file {
@@ -63,6 +66,25 @@ int read(const QString &path, layout_manager &layout, CMonitorTracker &records, 
         return status;
     target = read_target;
     return 0;
+}
+
+int check(const QString &path)
+{
+    CMonitorTracker records;
+    layout_manager layout(&records, nullptr);
+    CTargetValue target;
+    bool layout_read = false;
+    return read(path, layout, records, target, &layout_read);
+}
+
+QString read_failure_text(int status, const QString &path)
+{
+    // A damaged or foreign file fails in whichever part first stops making
+    // sense, with that reader's code: to the operator it is all one.
+    const int shown =
+        status == kErrOpen || status == stream_record::kErrVersion ? status : int(stream_record::kErrMagic);
+    return QCoreApplication::translate("project_file", "%1\nFile: %2")
+        .arg(error_code_text(shown), QDir::toNativeSeparators(path));
 }
 
 } // namespace project_file

@@ -33,4 +33,13 @@ int write(const QString &path, const layout_manager &layout, const CMonitorTrack
 int read(const QString &path, layout_manager &layout, CMonitorTracker &records, CTargetValue &target,
          bool *layout_read);
 
+// Whether |path| reads whole, read into objects of its own: 0 or read's code.
+int check(const QString &path);
+
+// What the operator is told when |path| could not be read with |status|:
+// that it cannot be opened, is of a newer version, or is not a project the
+// program can read (damaged, cut short or another kind of file), with the
+// file's name. Never a bare number.
+QString read_failure_text(int status, const QString &path);
+
 } // namespace project_file

@@ -1,4 +1,6 @@
+#include "app/controller/layout_manager.h"
 #include "app/window/shutdown_marker.h"
+#include "colour/CMonitorTracker.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
 #include "tests/support/named_process.h"
@@ -9,6 +11,9 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,7 +29,6 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), wall.home_folder());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), wall.home_folder() + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), wall.home_folder() + QStringLiteral("/runtime"));
         environment.insert(QStringLiteral("TESSALINE_SENSOR_LIBRARY_DIR"),
                            headless_controller::simulated_instrument_folder());
         environment.insert(QStringLiteral("TESSALINE_TIME_SCALE"), QStringLiteral("0.01"));
@@ -74,14 +78,16 @@ bool marker_on_disk()
 } // namespace
 
 // A run of the real program killed in the middle: the next start opens the
-// newest backup copy; after a clean close the next start restores nothing.
+// newest backup copy that can be read; after a clean close, or after a copy
+// that brought the program down as it was read, the next start restores nothing.
 class tst_crash_recovery : public QObject
 {
     Q_OBJECT
 
 private slots:
     void killed_run_is_recovered_at_the_next_start();
-    void unreadable_newest_copy_does_not_stop_every_start();
+    void unreadable_newest_copy_gives_way_to_an_older_one();
+    void copy_that_stops_the_program_mid_read_is_not_opened_again();
 
 private:
     // Folders, settings and preferences for a child of this test.
@@ -90,11 +96,8 @@ private:
 
 bool tst_crash_recovery::prepare(main_window_fixture &fixture)
 {
-    const QString runtime = fixture.wall().home_folder() + QStringLiteral("/runtime");
     // No update check reaches out from the children.
-    return QDir().mkpath(runtime)
-           && QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
-           && fixture.preferences().Save() == 0 && QDir().mkpath(fixture.backups_folder());
+    return fixture.preferences().Save() == 0 && QDir().mkpath(fixture.backups_folder());
 }
 
 void tst_crash_recovery::killed_run_is_recovered_at_the_next_start()
@@ -135,7 +138,7 @@ void tst_crash_recovery::killed_run_is_recovered_at_the_next_start()
     {
         program_run second(wall);
         QVERIFY(second.started());
-        QVERIFY2(second.says(QStringLiteral("message for status -1506")), qPrintable(second.log()));
+        QVERIFY2(second.says(QStringLiteral("Restored copy: ") + beta), qPrintable(second.log()));
         const QString log = second.log();
         QVERIFY2(log.contains(QStringLiteral("restored backup \"%1\"").arg(beta)), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("title \"Tessaline - untitled.tslw[*]\" modified true")),
@@ -156,10 +159,9 @@ void tst_crash_recovery::killed_run_is_recovered_at_the_next_start()
 }
 
 // A copy that cannot be read (here a wall of -5 x -7 without displays, which
-// once brought the program down as it opened) after a crash: the start
-// reports it and goes on, and the start after the next crash restores the
-// copy before it.
-void tst_crash_recovery::unreadable_newest_copy_does_not_stop_every_start()
+// once brought the program down as it opened) after a crash: the start sets
+// it aside, restores the copy before it and names both.
+void tst_crash_recovery::unreadable_newest_copy_gives_way_to_an_older_one()
 {
     const utility_names_lock namesLock;
     QVERIFY(namesLock.held());
@@ -187,23 +189,64 @@ void tst_crash_recovery::unreadable_newest_copy_does_not_stop_every_start()
     }
     shutdown_marker::write(true);
 
-    {
-        program_run first(wall);
-        QVERIFY(first.started());
-        QVERIFY2(first.says(QStringLiteral("unreadable backup \"%1\"").arg(hostile)), qPrintable(first.log()));
-        // Still running, the report in front of the operator.
-        QTest::qWait(200);
-        QVERIFY(first.running());
-        QVERIFY(!first.log().contains(QStringLiteral("restored backup")));
-        first.kill();
-    }
-    QVERIFY(marker_on_disk());
+    program_run run(wall);
+    QVERIFY(run.started());
+    QVERIFY2(run.says(QStringLiteral("message:")), qPrintable(run.log()));
+    QVERIFY2(run.says(QStringLiteral("It is kept as %1.unreadable").arg(hostile)), qPrintable(run.log()));
+    const QString log = run.log();
+    QVERIFY2(log.contains(QStringLiteral("Restored copy: ") + sound), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("File: ") + hostile), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("restored backup \"%1\"").arg(sound)), qPrintable(log));
+    QVERIFY(run.running());
     QVERIFY(!QFile::exists(hostile));
+    QVERIFY(QFile::exists(sound));
+}
 
-    program_run second(wall);
-    QVERIFY(second.started());
-    QVERIFY2(second.says(QStringLiteral("message for status -1506")), qPrintable(second.log()));
-    QVERIFY2(second.log().contains(QStringLiteral("restored backup \"%1\"").arg(sound)), qPrintable(second.log()));
+// The start after a crash reads a copy that brings the program down halfway
+// (a child of this test, made to die once the copy's records are in): the
+// mark is clear on disk, so the next start shows the introduction instead of
+// reading that copy again.
+void tst_crash_recovery::copy_that_stops_the_program_mid_read_is_not_opened_again()
+{
+    const utility_names_lock namesLock;
+    QVERIFY(namesLock.held());
+    main_window_fixture fixture;
+    headless_controller &wall = fixture.wall();
+    QVERIFY(prepare(fixture));
+    const QString fatal = fixture.backups_folder() + QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw");
+    {
+        project_parts project;
+        project.create_wall(3, 1);
+        QCOMPARE(project.write(fatal), 0);
+    }
+    shutdown_marker::write(true);
+    Tessaline &window = fixture.window();
+    QVERIFY(window.previous_run_unclean());
+
+    constexpr int kDiedMidRead = 3;
+    constexpr int kReadWhole = 4;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The layout is in and the records with it; the target is still to come.
+        QObject::connect(&wall.records(), &CMonitorTracker::data_changed, [&wall] {
+            if (wall.layout().item_count() == 3)
+                ::_exit(kDiedMidRead);
+        });
+        window.restore_newest_backup();
+        ::_exit(kReadWhole);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), kDiedMidRead);
+    QVERIFY(!marker_on_disk());
+
+    program_run next(wall);
+    QVERIFY(next.started());
+    QVERIFY2(next.says(QStringLiteral("start-up: introduction")), qPrintable(next.log()));
+    QVERIFY(!next.log().contains(QStringLiteral("restor")));
+    QVERIFY(QFile::exists(fatal));
 }
 
 QTEST_MAIN(tst_crash_recovery)

@@ -219,25 +219,25 @@ void tst_main_window_project::open_failures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("records");
-    QTest::addColumn<bool>("layoutModified");
 
-    QTest::newRow("missing file") << "missing" << "Error: Unable to open file." << 6 << 0 << true;
-    QTest::newRow("not a project") << "magic" << "Error: The file appears to be an invalid format." << 0 << 0
-                                   << true;
-    QTest::newRow("newer version") << "version" << "Error: The file appears to be an invalid version." << 0 << 0
-                                   << true;
-    QTest::newRow("cut inside the layout") << "cut layout" << "Unknown Error #-1503" << 0 << 0 << true;
-    QTest::newRow("target missing") << "cut target" << "Unknown Error #-1503" << 6 << 2 << false;
+    const QString invalid = QStringLiteral("Error: The file appears to be an invalid format.");
+    QTest::newRow("missing file") << "missing" << "Error: Unable to open file." << 6 << 0;
+    QTest::newRow("not a project") << "magic" << invalid << 0 << 0;
+    QTest::newRow("newer version") << "version" << "Error: The file appears to be an invalid version." << 0 << 0;
+    QTest::newRow("empty file") << "empty" << invalid << 0 << 0;
+    QTest::newRow("cut inside the layout") << "cut layout" << invalid << 0 << 0;
+    QTest::newRow("target missing") << "cut target" << invalid << 6 << 2;
 }
 
-// Opened through a recent-file entry, so that a missing file gets as far as the reader.
+// Opened through a recent-file entry, so that a missing file gets as far as
+// the reader. Whatever failed, the operator reads what is wrong and with
+// which file, and the window holds nothing to save: closing it asks nothing.
 void tst_main_window_project::open_failures()
 {
     QFETCH(QString, damage);
     QFETCH(QString, message);
     QFETCH(int, items);
     QFETCH(int, records);
-    QFETCH(bool, layoutModified);
 
     const QString path = projectPath(QStringLiteral("wall.tslw"));
     saveProjectAs(path);
@@ -260,6 +260,8 @@ void tst_main_window_project::open_failures()
         bytes[3] = char(0xA1);
     else if (damage == QLatin1String("version"))
         bytes[7] = char(103);
+    else if (damage == QLatin1String("empty"))
+        bytes.clear();
     else if (damage == QLatin1String("cut layout"))
         bytes.truncate(layoutOnly.size() - 3);
     else if (damage == QLatin1String("cut target"))
@@ -271,15 +273,20 @@ void tst_main_window_project::open_failures()
     Tessaline &window = m_fixture->window();
     modal_box_answerer boxes({QMessageBox::Ok});
     action(window, "action_recent_file_1")->trigger();
-    QCOMPARE(boxes.texts(), QStringList{message});
+    QCOMPARE(boxes.texts(), QStringList{message + QStringLiteral("\nFile: ") + path});
     QVERIFY(window.project_file_path().isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral("Tessaline - untitled.tslw[*]"));
+    QVERIFY(!window.isWindowModified());
     QCOMPARE(m_fixture->wall().layout().item_count(), items);
     QCOMPARE(m_fixture->wall().records().GetCount(), records);
-    QCOMPARE(m_fixture->wall().layout().is_modified(), layoutModified);
+    QVERIFY(!m_fixture->wall().layout().is_modified());
+    QVERIFY(!m_fixture->wall().records().IsModified());
     QCOMPARE(m_fixture->wall().controller().getTarget().GetName(), QStringLiteral("Default"));
     // The failed file stays in the recent list.
     QCOMPARE(m_fixture->preferences().GetRecentFiles(), QStringList{path});
+    // Nothing to save: New asks no question.
+    action(window, "actionNew_Project")->trigger();
+    QCOMPARE(boxes.seen().size(), 1);
 }
 
 void tst_main_window_project::failed_save_changes_nothing_data()

@@ -63,7 +63,8 @@ private slots:
     void restore_after_an_unclean_shutdown_data();
     void restore_after_an_unclean_shutdown();
     void restored_project_gets_no_copies_until_named();
-    void unreadable_newest_copy_is_set_aside();
+    void unreadable_copies_are_set_aside_data();
+    void unreadable_copies_are_set_aside();
 
 private:
     void nameProject(const QString &name);
@@ -74,6 +75,9 @@ private:
     // A project file with a |columns| x 1 wall in the backups folder,
     // modified |secondsAgo| seconds ago.
     void placeCopy(const QString &name, int columns, int secondsAgo);
+    // What the operator reads after a restore of |restored| (none when
+    // empty) past the unreadable copies named.
+    QString recoveryReport(const QString &restored, const QStringList &unreadable) const;
 
     std::unique_ptr<main_window_fixture> m_fixture;
 };
@@ -105,6 +109,28 @@ void tst_project_backups::placeCopy(const QString &name, int columns, int second
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+}
+
+QString tst_project_backups::recoveryReport(const QString &restored, const QStringList &unreadable) const
+{
+    const QString folder = m_fixture->backups_folder();
+    QStringList parts;
+    if (restored.isEmpty()) {
+        parts << QStringLiteral("This application may have been incorrectly shut down, but no backup copy could be "
+                                "opened.");
+    } else {
+        parts << QStringLiteral("This application may have been incorrectly shut down. A backup copy of the file "
+                                "being used has been restored. Please confirm the data is correct and save as a new "
+                                "file.")
+              << QStringLiteral("Restored copy: ") + folder + restored;
+    }
+    if (!unreadable.isEmpty())
+        parts << QStringLiteral("Backup copies that could not be opened:");
+    for (const QString &name : unreadable) {
+        parts << QStringLiteral("Error: The file appears to be an invalid format.\nFile: %1\nIt is kept as %1.unreadable")
+                     .arg(folder + name);
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void tst_project_backups::a_burst_of_changes_gives_one_copy_after_the_delay()
@@ -316,9 +342,7 @@ void tst_project_backups::restore_after_an_unclean_shutdown()
         return;
     }
     QCOMPARE(boxes.texts(),
-             QStringList{QStringLiteral("This application may have been incorrectly shut down. A backup copy of the "
-                                        "file being used has been restored. Please confirm the data is correct and "
-                                        "save as a new file.")});
+             QStringList{recoveryReport(QStringLiteral("~tslw_backup_beta_2023-01-01T000000.tslw"), {})});
     // The newest copy by time, whatever its name says.
     QCOMPARE(m_fixture->wall().layout().item_count(), 5);
     QVERIFY(window.project_file_path().isEmpty());
@@ -354,57 +378,71 @@ void tst_project_backups::restored_project_gets_no_copies_until_named()
              1);
 }
 
-// The copy a crashed run left behind may be what crashed it: it is opened
-// with the mark clear, and one that cannot be read is reported and no longer
-// counts as the newest.
-void tst_project_backups::unreadable_newest_copy_is_set_aside()
+void tst_project_backups::unreadable_copies_are_set_aside_data()
 {
-    placeCopy(QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw"), 3, 600);
+    QTest::addColumn<bool>("soundCopy");
+    QTest::newRow("an older copy reads") << true;
+    QTest::newRow("no copy reads") << false;
+}
+
+// The copies a crashed run left behind may be damaged: the newest that reads
+// whole is restored, each newer one is set aside (it no longer counts as a
+// copy) and named, and the window shows no part of them.
+void tst_project_backups::unreadable_copies_are_set_aside()
+{
+    QFETCH(bool, soundCopy);
+    const QString sound = QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw");
+    if (soundCopy)
+        placeCopy(sound, 3, 600);
     // A wall of -5 x -7 without displays, otherwise a sound project.
-    QByteArray bytes;
+    const QString hostile = QStringLiteral("~tslw_backup_beta_2024-05-01T101010.tslw");
+    placeCopy(hostile, 4, 60);
     {
-        project_parts empty;
-        const QString path = m_fixture->backups_folder() + QStringLiteral("empty");
-        QCOMPARE(empty.write(path), 0);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        bytes = file.readAll();
-        QVERIFY(file.remove());
-        QDataStream patch(&bytes, QIODevice::ReadWrite);
-        patch.device()->seek(8);
+        QFile file(m_fixture->backups_folder() + hostile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QDataStream patch(&file);
+        QVERIFY(file.seek(8));
         patch << qint32(-5) << qint32(-7);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     }
-    const QString newest = QStringLiteral("~tslw_backup_beta_2024-05-01T101010.tslw");
-    QVERIFY(touch(m_fixture->backups_folder() + newest, bytes));
+    // Cut short at its end.
+    const QString cut = QStringLiteral("~tslw_backup_gamma_2024-05-01T101010.tslw");
+    placeCopy(cut, 5, 120);
+    {
+        QFile file(m_fixture->backups_folder() + cut);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() - 4));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
 
     shutdown_marker::write(true);
     Tessaline &window = m_fixture->window();
     QList<bool> markWhileOpening;
     const QMetaObject::Connection watch = connect(&m_fixture->wall().layout(), &layout_manager::layout_changed, this,
                                                   [&] { markWhileOpening.append(shutdown_marker::read()); });
-    modal_box_answerer boxes({QMessageBox::Ok, QMessageBox::Ok});
+    modal_box_answerer boxes({QMessageBox::Ok});
     window.showNewFeatures();
     disconnect(watch);
-    QVERIFY(!markWhileOpening.isEmpty());
     QVERIFY(!markWhileOpening.contains(true));
     QVERIFY(shutdown_marker::read());
-    const QString aside = m_fixture->backups_folder() + newest + QStringLiteral(".unreadable");
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Unknown Error #-1503 The backup copy could not be opened; it "
-                                                       "is kept as \"%1\".")
-                                           .arg(aside)});
-    QVERIFY(QFile::exists(aside));
-    QVERIFY(!QFile::exists(m_fixture->backups_folder() + newest));
-    QCOMPARE(m_fixture->wall().layout().item_count(), 0);
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(soundCopy ? sound : QString(), {hostile, cut})});
+    for (const QString &name : {hostile, cut}) {
+        QVERIFY(QFile::exists(m_fixture->backups_folder() + name + QStringLiteral(".unreadable")));
+        QVERIFY(!QFile::exists(m_fixture->backups_folder() + name));
+    }
     QVERIFY(window.project_file_path().isEmpty());
-
-    // The next start after another crash restores the copy before it.
-    m_fixture->close_window();
-    shutdown_marker::write(true);
-    Tessaline &next = m_fixture->window();
-    QVERIFY(next.previous_run_unclean());
-    next.showNewFeatures();
-    QCOMPARE(boxes.seen().size(), 2);
-    QCOMPARE(m_fixture->wall().layout().item_count(), 3);
+    if (soundCopy) {
+        QCOMPARE(m_fixture->wall().layout().item_count(), 3);
+        QVERIFY(window.isWindowModified());
+    } else {
+        // The start layout, nothing to save.
+        QVERIFY(markWhileOpening.isEmpty());
+        QCOMPARE(m_fixture->wall().layout().item_count(), 2);
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(!m_fixture->wall().layout().is_modified());
+    }
 }
 
 QTEST_MAIN(tst_project_backups)

@@ -202,8 +202,12 @@ void tst_project_fuzz::checkWindowState(int status, const QStringList &boxes)
     Tessaline &window = m_fixture->window();
     const layout_manager &layout = m_fixture->wall().layout();
     QCOMPARE(boxes.size(), status == 0 ? 0 : 1);
-    if (status != 0)
-        QVERIFY(!boxes.first().isEmpty());
+    // A failure says what is wrong with which file, and leaves nothing to save.
+    if (status != 0) {
+        QVERIFY2(boxes.first().startsWith(QLatin1String("Error: ")) && boxes.first().contains(m_path),
+                 qPrintable(boxes.first()));
+        QVERIFY(!window.isWindowModified());
+    }
     checkWall(layout);
     QVERIFY(window.wall_view());
     QCOMPARE(window.wall_view()->tiles().size(), layout.item_count());
