@@ -5,6 +5,7 @@
 #include "app/controller/MasterControl.h"
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/error_messages.h"
 #include "app/services/ui/tree_lookup.h"
 #include "control_panel/control_row_binder.h"
@@ -87,6 +88,7 @@ kq_monitor_control_panel_dialog::kq_monitor_control_panel_dialog(int layout_inde
     style_six_axis_sliders();
     build_page_tree();
     form.treeWidget->setMinimumWidth(250);
+    fit_dialog_to_screen(*this);
 }
 
 kq_monitor_control_panel_dialog::~kq_monitor_control_panel_dialog()

@@ -1,6 +1,7 @@
 #include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
 
 #include "app/controller/color_calc_utils.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/error_messages.h"
 #include "app/services/ui/file_dialogs.h"
 #include "app/services/ui/message_boxes.h"
@@ -35,6 +36,7 @@ KQ_Custom_Gamma_Curve_Dialog::KQ_Custom_Gamma_Curve_Dialog(QWidget *parent)
     graph->setShowTitle(false);
     graph->setDeferRefresh(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    fit_dialog_to_screen(*this);
 }
 
 KQ_Custom_Gamma_Curve_Dialog::~KQ_Custom_Gamma_Curve_Dialog() = default;

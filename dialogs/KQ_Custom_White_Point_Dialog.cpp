@@ -1,6 +1,7 @@
 #include "dialogs/KQ_Custom_White_Point_Dialog.h"
 
 #include "app/services/string_resource.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/message_boxes.h"
 #include "colour/luminance_units.h"
 #include "dialogs/active_sensor_measurement.h"
@@ -30,6 +31,7 @@ KQ_Custom_White_Point_Dialog::KQ_Custom_White_Point_Dialog(CColorTemperature whi
     }
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->custom_white_point_measure_pushButton->setEnabled(m_sensorAvailable);
+    fit_dialog_to_screen(*this);
 }
 
 KQ_Custom_White_Point_Dialog::~KQ_Custom_White_Point_Dialog() = default;

@@ -7,6 +7,7 @@
 #include "app/services/held_keys.h"
 #include "app/services/preferences.h"
 #include "app/services/string_resource.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/file_dialogs.h"
 #include "app/services/ui/message_boxes.h"
 #include "app/services/ui/report_preview.h"
@@ -131,6 +132,7 @@ KQ_Information_Dialog::KQ_Information_Dialog(QWidget *parent)
     m_ui->save_diagnostics_pushButton->hide();
     m_shiftHeld = false;
     update_info();
+    fit_dialog_to_screen(*this);
 }
 
 KQ_Information_Dialog::~KQ_Information_Dialog() = default;
@@ -172,13 +174,14 @@ void KQ_Information_Dialog::fit_to_screen()
                                         connection->height() + calibration->height());
     const QSize wanted(qMax(first.width(), second.width()) + around.width(),
                        first.height() + second.height() + around.height());
-    const QRect available = shown_on->availableGeometry();
-    const QSize frame = frameGeometry().size() - size();
+    // The frame may not be known yet: the assumed one keeps the title bar in.
+    const QRect room = free_screen_room(*this);
+    const QMargins frame = window_frame(*this);
     box->setStretchFactor(connection, first.height());
     box->setStretchFactor(calibration, second.height());
-    resize(wanted.boundedTo(available.size() - frame).expandedTo(minimumSizeHint()));
-    const QSize room = available.size() - frameGeometry().size();
-    move(available.topLeft() + QPoint(room.width() / 2, room.height() / 2));
+    resize(wanted.boundedTo(room.size()).expandedTo(minimumSizeHint()));
+    const QSize spare = room.size() - size();
+    move(room.topLeft() + QPoint(spare.width() / 2, spare.height() / 2) - QPoint(frame.left(), frame.top()));
 }
 
 // A burst of changes (a job finishing on many displays) refills once.

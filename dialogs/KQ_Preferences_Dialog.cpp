@@ -4,6 +4,7 @@
 #include "app/controller/master_globals.h"
 #include "app/services/preferences.h"
 #include "app/services/string_resource.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/message_boxes.h"
 #include "dialogs/dialog_strings.h"
 #include "dialogs/preference_rows.h"
@@ -85,6 +86,7 @@ KQ_Preferences_Dialog::KQ_Preferences_Dialog(QWidget *parent)
     build_page_tree();
     setMinimumHeight(500);
     update_graphics();
+    fit_dialog_to_screen(*this);
 }
 
 KQ_Preferences_Dialog::~KQ_Preferences_Dialog() = default;

@@ -1,5 +1,6 @@
 #include "dialogs/KQ_Sensor_Zero_Calibration_Dialog.h"
 
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/error_messages.h"
 #include "app/services/ui/message_boxes.h"
 #include "dialogs/sensor_setup_view.h"
@@ -30,6 +31,7 @@ KQ_Sensor_Zero_Calibration_Dialog::KQ_Sensor_Zero_Calibration_Dialog(const QStri
     if (!m_sensor.isNull())
         connect(m_sensor.get(), &CSensor::SensorMeasurementSelectorPositionChanged, this,
                 &KQ_Sensor_Zero_Calibration_Dialog::SensorMeasurementSelectorPositionChanged);
+    fit_dialog_to_screen(*this);
 }
 
 KQ_Sensor_Zero_Calibration_Dialog::~KQ_Sensor_Zero_Calibration_Dialog() = default;

@@ -5,6 +5,7 @@
 #include "app/controller/master_globals.h"
 #include "app/services/preferences.h"
 #include "app/services/string_resource.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/message_boxes.h"
 #include "colour/luminance_units.h"
 #include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
@@ -78,6 +79,7 @@ KQ_edit_target_dialog::KQ_edit_target_dialog(CTargetValue target, QWidget *paren
     ui->target_ContrastRatio_groupBox->setEnabled(lookupTables);
     ui->target_DICOM_radioButton->setEnabled(lookupTables);
     ui->target_Custom_Curve_radioButton->setEnabled(lookupTables);
+    fit_dialog_to_screen(*this);
 }
 
 KQ_edit_target_dialog::~KQ_edit_target_dialog() = default;

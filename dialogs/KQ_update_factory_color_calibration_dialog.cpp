@@ -4,6 +4,7 @@
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
 #include "app/services/preferences.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "dialogs/engine_procedure_jobs.h"
 #include "dialogs/factory_calibration_status.h"
 #include "dialogs/kq_color_sensor_setup_dialog.h"
@@ -52,6 +53,7 @@ KQ_update_factory_color_calibration_dialog::KQ_update_factory_color_calibration_
     if (update_status_table() != 0)
         read_histories();
     fit_table();
+    fit_dialog_to_screen(*this);
 }
 
 KQ_update_factory_color_calibration_dialog::~KQ_update_factory_color_calibration_dialog() = default;

@@ -4,6 +4,7 @@
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
 #include "app/services/preferences.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "colour/CMonitorTracker.h"
 #include "dialogs/display_link_session.h"
 #include "dialogs/engine_procedure_jobs.h"
@@ -51,6 +52,7 @@ KQ_update_uniformity_correction_dialog::KQ_update_uniformity_correction_dialog(Q
     ui->uniformity_correction_measurment_point_widget->setNumPointsY(counts.vertical);
     update_estimate();
     connect(&m_vcpTimer, &QTimer::timeout, this, &KQ_update_uniformity_correction_dialog::vcp_timer_timeout);
+    fit_dialog_to_screen(*this);
 }
 
 KQ_update_uniformity_correction_dialog::~KQ_update_uniformity_correction_dialog() = default;

@@ -5,6 +5,7 @@
 #include "app/controller/master_globals.h"
 #include "app/services/backlight_type.h"
 #include "app/services/string_resource.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/message_boxes.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
@@ -51,6 +52,7 @@ kq_calibration_offset_dialog::kq_calibration_offset_dialog(int displayIndex, QWi
     ui->show_calibrated_white_test_pattern_checkBox->setEnabled(m_offer.shows_calibrated_white);
     ui->create_from_visual_trim_pushButton->setEnabled(m_offer.trim.any());
     refresh_modified_target();
+    fit_dialog_to_screen(*this);
 }
 
 kq_calibration_offset_dialog::~kq_calibration_offset_dialog() = default;

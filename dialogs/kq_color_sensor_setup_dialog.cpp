@@ -1,6 +1,7 @@
 #include "dialogs/kq_color_sensor_setup_dialog.h"
 
 #include "app/services/string_resource.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/error_messages.h"
 #include "app/services/ui/message_boxes.h"
 #include "dialogs/dialog_strings.h"
@@ -42,6 +43,7 @@ kq_color_sensor_setup_dialog::kq_color_sensor_setup_dialog(bool ambient, bool fo
         m_pollTimer.start(wait_service::timer_interval_ms(kSelectorPollMs));
     connect(m_sensor.get(), &CSensor::SensorMeasurementSelectorPositionChanged, this,
             &kq_color_sensor_setup_dialog::SensorMeasurementSelectorPositionChanged);
+    fit_dialog_to_screen(*this);
 }
 
 kq_color_sensor_setup_dialog::~kq_color_sensor_setup_dialog()

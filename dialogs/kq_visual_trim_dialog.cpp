@@ -2,6 +2,7 @@
 
 #include "app/controller/MasterControl.h"
 #include "app/controller/master_globals.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "ui_kq_visual_trim_dialog.h"
 
 #include <QPointF>
@@ -49,6 +50,7 @@ kq_visual_trim_dialog::kq_visual_trim_dialog(QWidget *parent)
             &kq_visual_trim_dialog::onColorPickerWidgetHueSatChanged);
     connect(ui->custom_white_point_brightness_verticalSlider, &QSlider::valueChanged, this,
             &kq_visual_trim_dialog::onbrightness_slider_value_changed);
+    fit_dialog_to_screen(*this);
 }
 
 kq_visual_trim_dialog::~kq_visual_trim_dialog() = default;

@@ -2,6 +2,7 @@
 
 #include "app/controller/MasterControl.h"
 #include "app/controller/master_globals.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "dialogs/engine_trim_texts.h"
 #include "display_protocol/wait_service.h"
 #include "ui_kq_visual_trim_kqe_dialog.h"
@@ -90,6 +91,7 @@ kq_visual_trim_kqe_dialog::kq_visual_trim_kqe_dialog(QWidget *parent)
             ui->corner_uniformity_select_corner_comboBox->addItem(QString(), corner);
     }
     updateUniformitySelectCornerText(false);
+    fit_dialog_to_screen(*this);
 }
 
 kq_visual_trim_kqe_dialog::~kq_visual_trim_kqe_dialog() = default;

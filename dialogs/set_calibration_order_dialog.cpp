@@ -3,6 +3,7 @@
 #include "app/controller/MasterControl.h"
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "dialogs/calibration_order.h"
 #include "ui_set_calibration_order_dialog.h"
 
@@ -47,6 +48,7 @@ set_calibration_order_dialog::set_calibration_order_dialog(QWidget *parent)
     }
     ui->grid_widget->setInitalPositionList(positions);
     ui->ok_pushButton->setEnabled(false);
+    fit_dialog_to_screen(*this);
 }
 
 set_calibration_order_dialog::~set_calibration_order_dialog() = default;

@@ -2,6 +2,7 @@
 
 #include "app/controller/MasterControl.h"
 #include "app/controller/master_globals.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/message_boxes.h"
 #include "display_protocol/NetworkInterfaceCard.h"
 #include "display_protocol/PJSearchUdp.h"
@@ -71,6 +72,7 @@ CProjectorBrowseDlg::CProjectorBrowseDlg(QWidget *parent, int mode)
     if (cards.count() == 1)
         QTimer::singleShot(wait_service::timer_interval_ms(kAutoStartMs), this,
                            &CProjectorBrowseDlg::on_networkPJEnumBtn_clicked);
+    fit_dialog_to_screen(*this);
 }
 
 CProjectorBrowseDlg::~CProjectorBrowseDlg() = default;

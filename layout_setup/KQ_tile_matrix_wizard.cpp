@@ -1,6 +1,7 @@
 #include "layout_setup/KQ_tile_matrix_wizard.h"
 
 #include "app/controller/layout_manager.h"
+#include "app/services/ui/dialog_screen_fit.h"
 #include "layout_setup/tile_matrix_pages.h"
 
 #include <QIcon>
@@ -22,6 +23,7 @@ KQ_tile_matrix_wizard::KQ_tile_matrix_wizard(layout_manager &layout, QWidget *pa
     setWindowIcon(QIcon(QStringLiteral(":/images/Resources/varkel icon.png")));
     setWindowTitle(tr("Tile Matrix Configuration Wizard"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    fit_dialog_to_screen(*this);
 }
 
 tile_matrix_wall KQ_tile_matrix_wizard::wall() const

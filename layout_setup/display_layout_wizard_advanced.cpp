@@ -1,5 +1,6 @@
 #include "layout_setup/display_layout_wizard_advanced.h"
 
+#include "app/services/ui/dialog_screen_fit.h"
 #include "layout_setup/DisplayOrientationPage.h"
 #include "layout_setup/FirstConnectionPage.h"
 #include "layout_setup/FirstDisplayPage.h"
@@ -62,6 +63,7 @@ display_layout_wizard_advanced::display_layout_wizard_advanced(QWidget *parent)
             setMinimumSize(qMin(int(area.width() * kMinimumScreenShare), kLargestMinimumWidth),
                            qMin(int(area.height() * kMinimumScreenShare), kLargestMinimumHeight));
     }
+    fit_dialog_to_screen(*this);
 }
 
 layout_wizard_answers display_layout_wizard_advanced::answers() const

@@ -1,5 +1,6 @@
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 
+#include "app/services/ui/dialog_screen_fit.h"
 #include "ui_KQ_multithreaded_operation_progress_dialog.h"
 
 #include "app/controller/MasterControl.h"
@@ -141,6 +142,7 @@ KQ_multithreaded_operation_progress_dialog::KQ_multithreaded_operation_progress_
 
     if (layout_manager *layout = program_layout())
         layout->reset_all_display_job_status_info_item();
+    fit_dialog_to_screen(*this);
 }
 
 KQ_multithreaded_operation_progress_dialog::~KQ_multithreaded_operation_progress_dialog() = default;

@@ -1,0 +1,274 @@
+// Every dialog on a laptop's screen: a real (virtual) X screen of 1366 x 768
+// whose task bar leaves 1366 x 728. Each dialog, with room left for a title
+// bar, lies inside that area, and the buttons that close it are in view and
+// the topmost thing under the mouse.
+#include "control_panel/kq_monitor_control_panel_dialog.h"
+#include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
+#include "dialogs/KQ_Custom_White_Point_Dialog.h"
+#include "dialogs/KQ_Information_Dialog.h"
+#include "dialogs/KQ_Preferences_Dialog.h"
+#include "dialogs/KQ_Sensor_Zero_Calibration_Dialog.h"
+#include "dialogs/KQ_edit_target_dialog.h"
+#include "dialogs/KQ_update_factory_color_calibration_dialog.h"
+#include "dialogs/KQ_update_uniformity_correction_dialog.h"
+#include "dialogs/kq_calibration_offset_dialog.h"
+#include "dialogs/kq_color_sensor_setup_dialog.h"
+#include "dialogs/kq_visual_trim_dialog.h"
+#include "dialogs/kq_visual_trim_kqe_dialog.h"
+#include "dialogs/set_calibration_order_dialog.h"
+#include "display_protocol/control_codes.h"
+#include "layout_setup/CProjectorBrowseDlg.h"
+#include "layout_setup/KQ_tile_matrix_wizard.h"
+#include "layout_setup/display_layout_wizard_advanced.h"
+#include "resources/tessaline_resources.h"
+#include "tests/dialogs/adjustment_wall.h"
+#include "tests/dialogs/x_work_area.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QScreen>
+#include <QWizard>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kFreeHeight = 728; // 768 less a 40 px task bar
+// No window manager runs under the virtual screen: a common title bar's
+// height is kept free by hand.
+constexpr int kTitleBar = 32;
+
+CAdjustValue engine_record()
+{
+    CAdjustValue record;
+    record.engine_capability_word = 1;
+    record.engine_calibrated_word = 1;
+    record.capability_flags = 1;
+    record.corner_uniformity_flag = 1;
+    record.engine_luminance_flag = 1;
+    record.backlight_setting = 300;
+    record.backlight_minimum = 50;
+    record.backlight_maximum = 500;
+    record.engine_white_x = 313;
+    record.engine_white_y = 329;
+    return record;
+}
+
+CAdjustValue gain_record()
+{
+    CAdjustValue record;
+    record.calibration_mode = 1;
+    record.gain = {{0.8, 0.9, 1.0}};
+    record.backlight_setting = 60;
+    record.backlight_maximum = 100;
+    record.backlight_minimum = 10;
+    return record;
+}
+
+// The display that trims through its engine, and the one that trims gains.
+constexpr int kEngineDisplay = 0;
+constexpr int kGainDisplay = 1;
+
+using opener = std::function<std::unique_ptr<QDialog>(QWidget &parent, layout_manager &layout)>;
+
+// Built without a parent, as the program builds it, and loaded.
+template <class Dialog, class Load>
+opener loaded(Load load)
+{
+    return [load](QWidget &, layout_manager &) {
+        auto dialog = std::make_unique<Dialog>();
+        return load(*dialog) == 0 ? std::unique_ptr<QDialog>(std::move(dialog)) : nullptr;
+    };
+}
+
+struct dialog_case
+{
+    const char *name;
+    opener open;
+    // The buttons that close it; none named: those of its button box.
+    QStringList closing;
+};
+
+QList<dialog_case> dialog_cases()
+{
+    const QStringList button_box;
+    return {
+        {"calibration target",
+         [](QWidget &parent, layout_manager &) { return std::make_unique<KQ_edit_target_dialog>(CTargetValue(), &parent); },
+         button_box},
+        {"custom white point",
+         [](QWidget &parent, layout_manager &) {
+             return std::make_unique<KQ_Custom_White_Point_Dialog>(CColorTemperature(), &parent);
+         },
+         button_box},
+        {"custom gamma curve",
+         [](QWidget &, layout_manager &) { return std::make_unique<KQ_Custom_Gamma_Curve_Dialog>(); },
+         button_box},
+        {"preferences", [](QWidget &, layout_manager &) { return std::make_unique<KQ_Preferences_Dialog>(); },
+         button_box},
+        {"information", [](QWidget &parent, layout_manager &) { return std::make_unique<KQ_Information_Dialog>(&parent); },
+         {"print_pushButton", "pdf_pushButton"}},
+        {"target offset",
+         [](QWidget &parent, layout_manager &) {
+             return std::make_unique<kq_calibration_offset_dialog>(kGainDisplay, &parent);
+         },
+         button_box},
+        {"visual trim", loaded<kq_visual_trim_dialog>([](kq_visual_trim_dialog &d) {
+             return d.setCurrent_layoutArrayPosition(kGainDisplay);
+         }),
+         button_box},
+        {"visual trim through the engine", loaded<kq_visual_trim_kqe_dialog>([](kq_visual_trim_kqe_dialog &d) {
+             return d.setCurrent_layoutArrayPosition(kEngineDisplay);
+         }),
+         button_box},
+        {"uniformity",
+         loaded<KQ_update_uniformity_correction_dialog>([](KQ_update_uniformity_correction_dialog &d) {
+             return d.set_display(kEngineDisplay);
+         }),
+         {"done_pushButton"}},
+        {"factory calibration",
+         [](QWidget &parent, layout_manager &) {
+             return std::make_unique<KQ_update_factory_color_calibration_dialog>(&parent);
+         },
+         {"done_pushButton"}},
+        {"sensor set-up",
+         [](QWidget &parent, layout_manager &) {
+             return std::make_unique<kq_color_sensor_setup_dialog>(false, false, &parent);
+         },
+         button_box},
+        {"sensor zero calibration",
+         [](QWidget &parent, layout_manager &) {
+             return std::make_unique<KQ_Sensor_Zero_Calibration_Dialog>(
+                 QStringLiteral("Place the sensor on its base."), &parent);
+         },
+         button_box},
+        {"display control panel",
+         [](QWidget &parent, layout_manager &) {
+             return std::make_unique<kq_monitor_control_panel_dialog>(kGainDisplay, &parent);
+         },
+         {"ok_pushButton"}},
+        {"calibration order",
+         [](QWidget &parent, layout_manager &) { return std::make_unique<set_calibration_order_dialog>(&parent); },
+         {"ok_pushButton", "cancel_pushButton"}},
+        {"network search",
+         [](QWidget &parent, layout_manager &) { return std::make_unique<CProjectorBrowseDlg>(&parent, 2); },
+         {"ok_pushButton", "cancel_pushButton"}},
+        {"layout wizard",
+         [](QWidget &parent, layout_manager &) { return std::make_unique<display_layout_wizard_advanced>(&parent); },
+         button_box},
+        {"tile matrix wizard",
+         [](QWidget &parent, layout_manager &layout) { return std::make_unique<KQ_tile_matrix_wizard>(layout, &parent); },
+         button_box},
+    };
+}
+
+QList<QAbstractButton *> closing_buttons(QDialog &dialog, const QStringList &names)
+{
+    QList<QAbstractButton *> buttons;
+    if (auto *wizard = qobject_cast<QWizard *>(&dialog)) {
+        for (QWizard::WizardButton which : {QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton}) {
+            if (wizard->button(which)->isVisible())
+                buttons << wizard->button(which);
+        }
+    } else if (names.isEmpty()) {
+        if (auto *box = dialog.findChild<QDialogButtonBox *>())
+            buttons = box->buttons();
+    } else {
+        for (const QString &name : names)
+            buttons << dialog.findChild<QAbstractButton *>(name);
+    }
+    return buttons;
+}
+
+QString text(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+class tst_dialogs_on_screen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        tessaline_init_resources();
+        QVERIFY2(m_wall.ok, "the simulated displays did not start");
+        m_wall.store(kEngineDisplay, engine_record());
+        m_wall.on_display(kEngineDisplay, [](sim_display &d) { d.controls.set(control_code::kEngineSwitch, 2, 2); });
+        m_wall.store(kGainDisplay, gain_record());
+        // The main window's stand-in, which the dialogs belong to.
+        m_window.resize(800, 600);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        const QRect free = m_window.screen()->availableGeometry();
+        QCOMPARE(free.size(), QSize(kScreenWidth, kFreeHeight));
+    }
+
+    void fits_with_its_buttons_in_view_data()
+    {
+        QTest::addColumn<int>("which");
+        const QList<dialog_case> cases = dialog_cases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases.at(i).name) << i;
+    }
+
+    void fits_with_its_buttons_in_view()
+    {
+        QFETCH(int, which);
+        const dialog_case entry = dialog_cases().at(which);
+        std::unique_ptr<QDialog> dialog = entry.open(m_window, m_wall.layout());
+        QVERIFY2(dialog, "the dialog did not load");
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTest::qWait(50);
+
+        const QRect free = dialog->screen()->availableGeometry();
+        const QRect frame = dialog->frameGeometry();
+        const QString where = QStringLiteral("%1 at %2 on %3").arg(QLatin1String(entry.name), text(frame), text(free));
+        QVERIFY2(free.contains(frame), qPrintable(where + QStringLiteral(" leaves the free area")));
+        QVERIFY2(frame.height() + kTitleBar <= free.height(),
+                 qPrintable(where + QStringLiteral(" leaves no room for its title bar")));
+
+        const QList<QAbstractButton *> buttons = closing_buttons(*dialog, entry.closing);
+        QVERIFY(!buttons.isEmpty());
+        for (QAbstractButton *button : buttons) {
+            QVERIFY2(button, qPrintable(QLatin1String(entry.name) + QStringLiteral(": a closing button is missing")));
+            const QRect shown(button->mapToGlobal(QPoint()), button->size());
+            const QString what = QStringLiteral("%1: \"%2\" at %3").arg(where, button->text(), text(shown));
+            QVERIFY2(button->isVisible() && frame.contains(shown), qPrintable(what + QStringLiteral(" is out of view")));
+            QWidget *found = QApplication::widgetAt(shown.center());
+            QVERIFY2(found == button || button->isAncestorOf(found),
+                     qPrintable(what + QStringLiteral(" is covered by %1 %2")
+                                           .arg(QLatin1String(found ? found->metaObject()->className() : "nothing"),
+                                                found ? found->objectName() : QString())));
+        }
+        dialog->reject();
+    }
+
+    void cleanupTestCase() { m_window.close(); }
+
+private:
+    adjustment_wall m_wall{2, "VW-5540QE"};
+    QWidget m_window;
+};
+
+int main(int argc, char **argv)
+{
+    if (!set_x_work_area(QSize(kScreenWidth, kFreeHeight))) {
+        qCritical("no X display to run on");
+        return 1;
+    }
+    QApplication application(argc, argv);
+    tst_dialogs_on_screen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dialogs_on_screen.moc"
