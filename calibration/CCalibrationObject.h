@@ -167,6 +167,9 @@ private:
     void AddToCache(const CCIEXYZ &reading, float error);
     int WriteDrive(bool gains, int channel, int value);
     int ApplyMeasurement(int index, bool gains);
+    // The chromaticity the white-point loops aim at: the target's, or the
+    // display's own measured white for a native target.
+    CIExy AimedWhite() const;
     int RunWhitePointLoop(double luminance, double luminanceTest);
     int RunIntensityLoop(double target, double tolerance);
     int AdjustIntensity(double fullLuminance, double &target);

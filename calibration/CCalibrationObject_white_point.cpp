@@ -269,9 +269,15 @@ int CCalibrationObject::WhitePointStep(bool gains, const RGBTriple &target, doub
     return settled ? kLoopDone : kLoopGoOn;
 }
 
+CIExy CCalibrationObject::AimedWhite() const
+{
+    const CColorTemperature white = m_target.GetWhitePoint();
+    return white.IsNative() ? m_record.measurements.native.white.ToCIExy() : white.GetCIExy();
+}
+
 int CCalibrationObject::RunWhitePointLoop(double luminance, double luminanceTest)
 {
-    const CIExy white = m_target.GetWhitePoint().GetCIExy();
+    const CIExy white = AimedWhite();
     const RGBTriple target = m_transform.xyYToRGB(xyYTriple {white.x, white.y, luminance});
     m_cache.clear();
     ResetAdjustCounters();
@@ -304,22 +310,27 @@ int CCalibrationObject::AdjustWhitePointAndIntensity()
     if (const int status = m_transform.SetPrimaries(native.red, native.green, native.blue))
         return status;
 
-    // A native white has no chromaticity to aim at: the drive values stay at
-    // their maxima and only intensity and tone are adjusted.
+    // A native white has no chromaticity of its own: the drive values stay at
+    // their maxima and the brightness control meets a luminance target. Where
+    // the brightness control is left alone (modes 1 and 2) the drive values
+    // are all that can meet it, so they are turned down along the display's
+    // own white.
     const bool native_white = m_target.GetWhitePoint().IsNative();
     const int intensity_mode = m_target.GetIntensityMode();
+    const bool luminance_by_drive = m_preferences.display.brightness_control_mode != 0
+                                    && intensity_mode != CTargetValue::kIntensityMaximumPossible;
     double first_luminance = kFirstPassLuminance;
     double first_test = kNoLuminanceTarget;
     if (!native_white) {
         const CIExy white = m_target.GetWhitePoint().GetCIExy();
         emit SetWhitePointTargetxy(white.x, white.y);
     }
-    if (m_preferences.display.brightness_control_mode != 0 && intensity_mode != CTargetValue::kIntensityMaximumPossible) {
+    if (luminance_by_drive) {
         first_luminance = first_test = m_target.GetIntensity();
         emit SetWhiteLevelTarget(first_luminance);
         emit ShowWhiteLevelTarget(true);
     }
-    if (!native_white) {
+    if (!native_white || luminance_by_drive) {
         if (const int status = RunWhitePointLoop(first_luminance, first_test))
             return status;
     }

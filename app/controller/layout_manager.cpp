@@ -6,6 +6,8 @@
 #include "colour/CMonitorTracker.h"
 #include "colour/stream_record.h"
 
+#include <QVector>
+
 #include <algorithm>
 
 namespace {
@@ -329,8 +331,11 @@ int layout_manager::readItems(QDataStream &stream, qint32 version, qint32 column
     if (!stream_record::read_count(stream, &count, kMaxWallDisplays, kMinItemBytes))
         return stream_record::kErrRead;
     // The views lay out a grid of this size, with or without displays in it.
-    if (!is_readable_wall_size(columns, rows))
+    if (!is_readable_wall_size(columns, rows) || count > columns * rows)
         return stream_record::kErrRead;
+    // One display per cell: the views and the look-up by position see only
+    // the first of a stack.
+    QVector<bool> taken(columns * rows, false);
     for (qint32 i = 0; i < count; ++i) {
         display_layout_item item;
         quint8 enabled = 0;
@@ -344,6 +349,10 @@ int layout_manager::readItems(QDataStream &stream, qint32 version, qint32 column
         if (stream.status() != QDataStream::Ok || item.column < 0 || item.column >= columns || item.row < 0
             || item.row >= rows)
             return stream_record::kErrRead;
+        const int cell = item.row * columns + item.column;
+        if (taken[cell])
+            return stream_record::kErrRead;
+        taken[cell] = true;
         item.enabled = enabled != 0;
         items.append(item);
     }

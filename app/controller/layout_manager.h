@@ -97,8 +97,9 @@ public:
     QStringList get_display_device_texts(bool current_only, bool enabled_only);
 
     // The layout's part of a project stream. Reading sets the status: 0,
-    // -1502 (not a layout), -1501 (newer version) or -1503 (damaged or cut
-    // short); on failure the item list is left empty.
+    // -1502 (not a layout), -1501 (newer version) or -1503 (damaged, cut
+    // short, or displays that do not fit the wall: outside it, more than its
+    // cells, or two in one cell); on failure the item list is left empty.
     QDataStream &read(QDataStream &stream);
     QDataStream &write(QDataStream &stream) const;
 

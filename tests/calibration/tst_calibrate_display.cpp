@@ -68,6 +68,7 @@ struct setup
     double luminance = 200.0;  // 0: the most each display gives
     quint32 contrast = 0;
     bool native_white = false;
+    int brightness_mode = 0;   // 1 and 2: the brightness control is not used
 };
 
 CTargetValue target_for(const setup &s)
@@ -93,16 +94,16 @@ QByteArray stream_bytes(const CAdjustValue &record)
 }
 
 // Whether the white's channel ratios, through the display's measured
-// primaries, are those of the target white (the limiting channel's ratio
+// primaries, are those of the white aimed at (the limiting channel's ratio
 // taken as 1).
-bool ratios_in(const CAdjustValue &record, const CCIEXYZ &white)
+bool ratios_in(const CAdjustValue &record, const CCIEXYZ &white, const CIExy &aimed)
 {
     const CColorValue::Patches &native = record.measurements.native;
     CXYZ2RGBTransform transform;
     if (transform.SetPrimaries(native.red, native.green, native.blue) != 0)
         return false;
     const RGBTriple rgb = transform.XYZToRGB(white);
-    const RGBTriple aim = transform.xyYToRGB(xyYTriple {kD65x, kD65y, 1.0});
+    const RGBTriple aim = transform.xyYToRGB(xyYTriple {aimed.x, aimed.y, 1.0});
     const double r[3] = {rgb.R / aim.R, rgb.G / aim.G, rgb.B / aim.B};
     const double smallest = std::min({r[0], r[1], r[2]});
     for (const double ratio : r) {
@@ -128,6 +129,7 @@ struct calibration_wall
         preferences.SetCalibrationSteps(kGreySteps);
         preferences.SetCalibrationMethod(s.way == path::gains ? 1 : 0);
         preferences.SetUseQuillonEngine(s.way == path::engine);
+        preferences.SetBrightnessControlMode(static_cast<quint8>(s.brightness_mode));
         target = target_for(s);
         f.controller().controller().setTarget(target);
     }
@@ -199,6 +201,12 @@ private slots:
             << setup {"VW-5520L", path::gains, CTargetValue::kGammaDicom, 0.0, 0, true};
         QTest::newRow("native white, gains, gamma 2.2")
             << setup {"VW-5530Q", path::gains, CTargetValue::kGammaPower, 0.0, 0, true};
+        // Without the brightness control the drive values bring the luminance,
+        // along the display's own white.
+        QTest::newRow("native white, table, brightness mode 1, 200 cd/m2")
+            << setup {"VW-5530Q", path::table, CTargetValue::kGammaPower, 200.0, 0, true, 1};
+        QTest::newRow("native white, table, brightness mode 2, 200 cd/m2")
+            << setup {"VW-5520L", path::table, CTargetValue::kGammaPower, 200.0, 0, true, 2};
     }
 
     void calibrated_display_meets_the_target()
@@ -242,14 +250,18 @@ private slots:
         const bool white_in = std::fabs(Yxy.x - aim.x) <= kWhiteTolerance && std::fabs(Yxy.y - aim.y) <= kWhiteTolerance;
         if (s.native_white) {
             QVERIFY(run->status(CAL_STATUS_WHITE_POINT_TARGET).isEmpty());
-            QVERIFY2(white_in, qPrintable(seen));
+            // With the brightness control the drive values stay full; without
+            // it the white-point loop brings the luminance, and either of its
+            // acceptance rules holds (checked below).
+            if (s.brightness_mode == 0)
+                QVERIFY2(white_in, qPrintable(seen));
         }
         if (s.way == path::engine) {
             QVERIFY2(white_in, qPrintable(seen));
             QVERIFY2(std::fabs(Yxy.Y - s.luminance) <= kEngineLuminanceTolerance, qPrintable(seen));
             check_engine_black(w, record, white.Y, black.Y, s.contrast);
         } else {
-            QVERIFY2(white_in || ratios_in(record, white), qPrintable(seen));
+            QVERIFY2(white_in || ratios_in(record, white, aim), qPrintable(seen));
             // max(T/100, 1) cd/m², plus one brightness step (the brightness
             // moves the luminance in steps of panel / 100).
             const double wanted = s.luminance > 0.0 ? s.luminance : record.measurements.native.white.Y;

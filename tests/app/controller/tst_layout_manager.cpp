@@ -633,6 +633,17 @@ private slots:
         QTest::newRow("negative row")
             << stream_writer().header(102, 2, 1, 1).item(102, item_at(0, -1, 2, "COM1")).bytes << -1503;
         QTest::newRow("impossible wall") << stream_writer().header(102, 0, 0, 1).item(102, item).bytes << -1503;
+        // Every display in a cell of its own.
+        QTest::newRow("two displays in one cell")
+            << stream_writer().header(102, 2, 1, 2).item(102, item).item(102, item_at(0, 0, 2, "COM1")).bytes << -1503;
+        QTest::newRow("a third display on a full 2 x 1 wall")
+            << stream_writer().header(102, 2, 1, 3).item(102, item).item(102, item_at(1, 0, 2, "COM1"))
+                   .item(102, item_at(1, 0, 3, "COM1")).bytes << -1503;
+        stream_writer stack;
+        stack.header(102, 1, 1, 100);
+        for (int id = 1; id <= 100; ++id)
+            stack.item(102, item_at(0, 0, id, "COM1"));
+        QTest::newRow("100 displays on a 1 x 1 wall") << stack.bytes << -1503;
         // The wall's size is checked with or without displays in it.
         const struct
         {
@@ -669,6 +680,20 @@ private slots:
         QCOMPARE(w.bytes.size(), 24 + 2 * 33);
         QCOMPARE(read_into(*m_layout, w.bytes), 0);
         QCOMPARE(m_layout->item_count(), 2);
+    }
+
+    // A wall need not be full, nor its displays listed in cell order.
+    void displays_in_any_free_cells_are_read()
+    {
+        stream_writer w;
+        w.header(102, 3, 2, 3)
+            .item(102, item_at(2, 1, 1, "COM1"))
+            .item(102, item_at(0, 0, 2, "COM1"))
+            .item(102, item_at(1, 1, 3, "COM1"));
+        QCOMPARE(read_into(*m_layout, w.bytes), 0);
+        QCOMPARE(m_layout->find_item_by_position(1, 1), 2);
+        QCOMPARE(m_layout->find_item_by_position(1, 0), -1);
+        QCOMPARE(written(*m_layout), w.bytes);
     }
 
     void empty_walls_that_can_exist_are_read_data()

@@ -64,26 +64,37 @@ QByteArray part_bytes(const std::function<void(QDataStream &)> &write)
     return bytes;
 }
 
+// Where the displays of a written layout go.
+enum class placement {
+    row_by_row,  // row by row, past the last row when the wall is full
+    wrapped,     // row by row, back to the first cell when the wall is full
+    stacked,     // all in the first cell
+};
+
 // A layout part of |columns| x |rows| claiming |count| displays; at most
-// 101 are written, row by row inside the wall where it has room.
-QByteArray layout_part(qint32 columns, qint32 rows, qint32 count)
+// 101 are written.
+QByteArray layout_part(qint32 columns, qint32 rows, qint32 count, placement where = placement::row_by_row)
 {
     return part_bytes([&](QDataStream &out) {
         out << layout_manager::kMagic << layout_manager::kVersion << columns << rows << qint32(0) << count;
         const qint32 written = qBound(0, count, kMaxWallDisplays + 1);
+        const qint32 cells = is_valid_wall_size(columns, rows) ? columns * rows : 1;
         for (qint32 i = 0; i < written; ++i) {
-            const qint32 column = columns > 0 ? i % columns : 0;
-            const qint32 row = columns > 0 ? i / columns : 0;
+            const qint32 cell = where == placement::stacked ? 0 : where == placement::wrapped ? i % cells : i;
+            const qint32 column = columns > 0 ? cell % columns : 0;
+            const qint32 row = columns > 0 ? cell / columns : 0;
             out << column << row << quint8(1) << qint32(i + 1) << qint32(0) << QStringLiteral("S%1").arg(i)
                 << QStringLiteral("P555") << qint32(1) << QStringLiteral("127.0.0.1") << QString() << qint32(1);
         }
     });
 }
 
-bool readable_wall(qint32 columns, qint32 rows, qint32 count)
+bool readable_wall(qint32 columns, qint32 rows, qint32 count, placement where)
 {
     if (columns == 0 && rows == 0)
         return count == 0;
+    if (where == placement::stacked && count > 1)
+        return false;
     return is_valid_wall_size(columns, rows) && count >= 0 && count <= columns * rows;
 }
 
@@ -172,7 +183,8 @@ int tst_project_fuzz::read(const QByteArray &bytes)
     return status;
 }
 
-// The model never holds a wall that cannot exist, nor a display outside it.
+// The model never holds a wall that cannot exist, nor a display outside it
+// or on another one.
 void tst_project_fuzz::checkWall(const layout_manager &layout)
 {
     int columns = 0;
@@ -180,10 +192,12 @@ void tst_project_fuzz::checkWall(const layout_manager &layout)
     const int count = layout.get_size(columns, rows);
     QVERIFY2((columns == 0 && rows == 0) || is_valid_wall_size(columns, rows),
              qPrintable(QStringLiteral("%1 x %2").arg(columns).arg(rows)));
+    QVERIFY(count <= columns * rows);
     for (int i = 0; i < count; ++i) {
         display_layout_item item;
         QCOMPARE(layout.get_item(i, item), 0);
         QVERIFY(item.column >= 0 && item.column < columns && item.row >= 0 && item.row < rows);
+        QCOMPARE(layout.find_item_by_position(item.column, item.row), i);
     }
 }
 
@@ -267,10 +281,12 @@ void tst_project_fuzz::counts_and_sizes_at_their_limits_data()
     QTest::addColumn<qint32>("columns");
     QTest::addColumn<qint32>("rows");
     QTest::addColumn<qint32>("count");
+    QTest::addColumn<int>("where");
     const struct
     {
         const char *name;
         qint32 columns, rows, count;
+        placement where = placement::row_by_row;
     } walls[] = {
         {"empty wall", 0, 0, 0},
         {"empty wall with a display", 0, 0, 1},
@@ -294,9 +310,16 @@ void tst_project_fuzz::counts_and_sizes_at_their_limits_data()
         {"count -1", 3, 2, -1},
         {"most negative count", 3, 2, kMinInt},
         {"count 0x7fffffff", 3, 2, kMaxInt},
+        {"1 x 1, 100 displays in its cell", 1, 1, 100, placement::stacked},
+        {"1 x 1, 2 displays in its cell", 1, 1, 2, placement::stacked},
+        {"1 x 1, 1 display in its cell", 1, 1, 1, placement::stacked},
+        {"3 x 2, 2 displays in one cell", 3, 2, 2, placement::stacked},
+        {"3 x 2, 7 displays inside the wall", 3, 2, 7, placement::wrapped},
+        {"10 x 10, 100 displays inside the wall", 10, 10, 100, placement::wrapped},
+        {"2 x 1, 100 displays inside the wall", 2, 1, 100, placement::wrapped},
     };
     for (const auto &wall : walls)
-        QTest::newRow(wall.name) << wall.columns << wall.rows << wall.count;
+        QTest::newRow(wall.name) << wall.columns << wall.rows << wall.count << int(wall.where);
 }
 
 void tst_project_fuzz::counts_and_sizes_at_their_limits()
@@ -304,9 +327,10 @@ void tst_project_fuzz::counts_and_sizes_at_their_limits()
     QFETCH(qint32, columns);
     QFETCH(qint32, rows);
     QFETCH(qint32, count);
+    QFETCH(int, where);
     const QByteArray rest = m_project.mid(m_layoutSize);
-    const int status = open(layout_part(columns, rows, count) + rest);
-    const bool readable = readable_wall(columns, rows, count);
+    const int status = open(layout_part(columns, rows, count, placement(where)) + rest);
+    const bool readable = readable_wall(columns, rows, count, placement(where));
     QCOMPARE(status, readable ? 0 : int(stream_record::kErrRead));
     if (readable)
         QCOMPARE(m_fixture->wall().layout().item_count(), count);
