@@ -142,9 +142,11 @@ private slots:
 void tst_stall_probe::pauses_beside_a_full_load_are_the_machines_own()
 {
     long long sleeper_waited = 0;
+    int processors = 0;
     machine_pause_detector detector;
     {
         full_load load;
+        processors = load.processors();
         ordinary_sleeper sleeper;
         detector.start();
         std::this_thread::sleep_for(std::chrono::milliseconds(kLoadMs));
@@ -163,8 +165,13 @@ void tst_stall_probe::pauses_beside_a_full_load_are_the_machines_own()
           detector.longest_own_wait_ns() / 1e6, sleeper_waited / 1e6);
     if (!detector.real_time())
         QSKIP("real-time priority refused: the watchers' own waits are subtracted, not avoided");
-    // The load kept an ordinary thread from a processor; not the watchers.
-    QVERIFY2(detector.total_own_wait_ns() < std::max(sleeper_waited / 4, 10000000LL), detector.how().c_str());
+    // The load kept an ordinary thread from a processor; not the watchers. Other
+    // programs on a shared machine (a parallel test run) may lighten the load the
+    // sleeper sees, so the watchers are also allowed 10 us a tick on average:
+    // without real-time priority they wait some 100 us a tick here.
+    const long long per_tick_allowance = 10000LL * processors * kLoadMs;
+    QVERIFY2(detector.total_own_wait_ns() < std::max(sleeper_waited / 4, per_tick_allowance),
+             detector.how().c_str());
 }
 
 void tst_stall_probe::blocked_time_counts_and_long_stalls_are_named()
