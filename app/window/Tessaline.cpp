@@ -33,9 +33,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -274,8 +277,42 @@ void Tessaline::restoreWindowLayout()
     const QByteArray geometry = prefs ? prefs->GetMainWindowGeometry() : QByteArray();
     placeOnScreen(!geometry.isEmpty() && restoreGeometry(geometry));
     const QByteArray state = prefs ? prefs->GetMainWindowState() : QByteArray();
-    if (!state.isEmpty())
-        restoreState(state, kWindowStateVersion);
+    m_fitDocksOnShow = state.isEmpty() || !restoreState(state, kWindowStateVersion);
+}
+
+void Tessaline::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_fitDocksOnShow) {
+        m_fitDocksOnShow = false;
+        QTimer::singleShot(0, this, &Tessaline::fitDocksToContents);
+    }
+}
+
+// The dock area keeps the heights its first layout gave, when the window was
+// still small: once it has its size, each column is shared in proportion to
+// what its docks' contents ask for, so that the short ones do not scroll
+// beside empty space.
+void Tessaline::fitDocksToContents()
+{
+    for (const Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+        QList<QDockWidget *> column;
+        QList<int> heights;
+        for (QDockWidget *dock : m_docks) {
+            if (dock->isFloating() || !dock->isVisible() || dockWidgetArea(dock) != area)
+                continue;
+            const QList<QDockWidget *> pages = tabifiedDockWidgets(dock);
+            if (std::any_of(column.cbegin(), column.cend(), [&pages](QDockWidget *d) { return pages.contains(d); }))
+                continue; // its tab group is in the column already
+            int height = dock->sizeHint().height();
+            for (const QDockWidget *page : pages)
+                height = qMax(height, page->sizeHint().height());
+            column.append(dock);
+            heights.append(height);
+        }
+        if (column.size() > 1)
+            resizeDocks(column, heights, Qt::Vertical);
+    }
 }
 
 // On the screen the window starts on (for a stored geometry, the one it was

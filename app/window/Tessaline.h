@@ -21,6 +21,7 @@ enum class display_command;
 class NetworkInterfaceCard;
 class QAction;
 class QCloseEvent;
+class QShowEvent;
 class QDockWidget;
 class QLabel;
 class QTimer;
@@ -172,6 +173,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createStatusBarLabels();
@@ -190,6 +192,9 @@ private:
     void connectChangeSignals();
     void connectControllerDock();
     void restoreWindowLayout();
+    void fitDocksToContents();
+    // Nothing kept of the docks: they are fitted to their contents once shown.
+    bool m_fitDocksOnShow = false;
     void placeOnScreen(bool restored);
     void connectDockFloatedSlots();
     void resizeFloatedDock(main_window_dock which, bool floating);
