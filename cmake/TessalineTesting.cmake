@@ -1,6 +1,8 @@
 # tessaline_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [TIMEOUT <s>]
-#                    [RESOURCE_LOCK <name>])
-# One QtTest executable registered with ctest. Widgets run headless. The wait
+#                    [RESOURCE_LOCK <name>] [SCREENS <WxH...>])
+# One QtTest executable registered with ctest. Widgets run headless, or with
+# SCREENS once on a real X screen of each size (xvfb-run, one test each, named
+# <name>_<WxH> where there are several). The wait
 # service's time scale starts at TESSALINE_TEST_TIME_SCALE whatever the
 # caller's environment holds; tests that shorten long settle times set their
 # own scale in-process. Tests that share a machine-wide resource
@@ -13,22 +15,53 @@ set(TESSALINE_TEST_TIME_SCALE 1.0)
 # builds keep their line tables for their reports.
 option(TESSALINE_TEST_DEBUG_INFO "Keep debug information in the test programs, for a debugger" OFF)
 
+# Each X screen looks for a free display number from a start of its own, so
+# that screens started at once do not race for the same one.
+set_property(GLOBAL PROPERTY TESSALINE_NEXT_X_DISPLAY 120)
+set(TESSALINE_X_DISPLAY_STEP 20)
+
 function(tessaline_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV;SCREENS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
   set_property(TARGET ${T_NAME} PROPERTY TESSALINE_TEST_PROGRAM TRUE)
   if(NOT TESSALINE_TEST_DEBUG_INFO AND NOT TESSALINE_SANITIZE AND NOT TESSALINE_SANITIZE_THREAD)
     target_link_options(${T_NAME} PRIVATE -Wl,--strip-debug)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TESSALINE_TIME_SCALE=${TESSALINE_TEST_TIME_SCALE};${T_ENV};${TESSALINE_SANITIZER_ENV}")
+  set(common_env "LC_ALL=C.UTF-8;TESSALINE_TIME_SCALE=${TESSALINE_TEST_TIME_SCALE};${T_ENV};${TESSALINE_SANITIZER_ENV}")
+  if(NOT T_SCREENS)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${common_env}")
+    set(tests ${T_NAME})
+  else()
+    # The X platform's libraries (D-Bus, unloaded GL drivers) leave blocks at
+    # exit that no suppression can name: leaks are not looked for on a real screen.
+    set(xcb_env)
+    if(TESSALINE_SANITIZE)
+      set(xcb_env "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    list(LENGTH T_SCREENS screen_count)
+    set(tests)
+    foreach(screen IN LISTS T_SCREENS)
+      set(test ${T_NAME})
+      if(screen_count GREATER 1)
+        set(test ${T_NAME}_${screen})
+      endif()
+      get_property(display GLOBAL PROPERTY TESSALINE_NEXT_X_DISPLAY)
+      math(EXPR next "${display} + ${TESSALINE_X_DISPLAY_STEP}")
+      set_property(GLOBAL PROPERTY TESSALINE_NEXT_X_DISPLAY ${next})
+      add_test(NAME ${test}
+               COMMAND xvfb-run -a -n ${display} -s "-screen 0 ${screen}x24" $<TARGET_FILE:${T_NAME}>)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;${common_env};${xcb_env}")
+      list(APPEND tests ${test})
+    endforeach()
+  endif()
   if(T_RESOURCE_LOCK)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
 endfunction()
