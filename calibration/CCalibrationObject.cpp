@@ -255,6 +255,7 @@ int CCalibrationObject::Finish()
 
 int CCalibrationObject::FailWith(int code)
 {
+    const basic_monitor::restoring_scope restoring(*m_monitor);
     m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, false);
     if (m_engine)
         m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, true);

@@ -42,6 +42,16 @@ void PDCommProtocol_retry::set_stop_flag(const std::atomic<bool> *stop)
     m_stop = stop;
 }
 
+void PDCommProtocol_retry::set_restoring(bool restoring)
+{
+    m_restoring = restoring;
+}
+
+bool PDCommProtocol_retry::restoring() const
+{
+    return m_restoring;
+}
+
 bool PDCommProtocol_retry::stopped() const
 {
     return m_stop && m_stop->load();
@@ -56,14 +66,16 @@ bool PDCommProtocol_retry::repeat_pause(int ms)
     return wait_service::sleep_ms_unless(ms, *m_stop);
 }
 
-// A command already under way is never cut: a stop is seen only between
-// attempts, so no frame is left half sent.
+// A command already under way is never cut, so no frame is left half sent;
+// a stop is seen before every attempt and during the pause between them.
 template <typename Attempt>
 int PDCommProtocol_retry::retried(int repeat_pause_ms, Attempt &&attempt)
 {
     int status = link_status::kOk;
     quint32 index = 0;
     do {
+        if (stopped() && !(m_restoring && index == 0))
+            return link_status::kStopped;
         status = link_status::kOk;
         if (index > 0) {
             if (!repeat_pause(repeat_pause_ms))

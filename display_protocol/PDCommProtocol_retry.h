@@ -24,6 +24,10 @@ public:
     virtual int saved_link_kind() const;
     // The owner's stop flag (may be set from another thread); none by default.
     void set_stop_flag(const std::atomic<bool> *stop);
+    // While set, a command after a stop still makes its one attempt (never a
+    // repeat): what a stopped job changed is being put back.
+    void set_restoring(bool restoring);
+    bool restoring() const;
 
     int set_power_state(quint16 mode, quint16 *mode_now) override;
     int get_power_state(quint16 *mode, quint16 *max) override;
@@ -76,4 +80,5 @@ private:
     QString m_saved_port_name;
     int m_saved_link_kind = 3;
     const std::atomic<bool> *m_stop = nullptr;
+    bool m_restoring = false;
 };

@@ -69,6 +69,17 @@ void basic_monitor::stop_job()
     m_stop.store(true);
 }
 
+basic_monitor::restoring_scope::restoring_scope(basic_monitor &monitor)
+    : m_link(*monitor.m_link), m_was_restoring(m_link.restoring())
+{
+    m_link.set_restoring(true);
+}
+
+basic_monitor::restoring_scope::~restoring_scope()
+{
+    m_link.set_restoring(m_was_restoring);
+}
+
 void basic_monitor::forget_display()
 {
     m_capability_string[0] = '\0';

@@ -224,6 +224,21 @@ public:
 
     bool stop_requested() const { return m_stop.load(); }
 
+    // While one lives, each command after a stop still makes one attempt (no
+    // repeats), so what a stopped job changed on the display is put back.
+    class restoring_scope
+    {
+    public:
+        explicit restoring_scope(basic_monitor &monitor);
+        ~restoring_scope();
+        restoring_scope(const restoring_scope &) = delete;
+        restoring_scope &operator=(const restoring_scope &) = delete;
+
+    private:
+        PDCommProtocol_retry &m_link;
+        bool m_was_restoring;
+    };
+
 signals:
     void Broadcast_MessageOut(int message, int value);
     void com_port_changed(QString text);

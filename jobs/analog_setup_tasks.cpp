@@ -45,6 +45,7 @@ public:
         if (!m_was_on)
             return 0;
         m_worker.report_step(CPDLANConnectionObject::tr("Restore Tile Matrix"));
+        const basic_monitor::restoring_scope restoring(m_link);
         int status = set(kTileMatrixOn);
         if (status != 0) {
             m_link.pause(kRetryPauseMs);

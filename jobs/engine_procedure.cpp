@@ -48,12 +48,13 @@ int engine_procedure::start()
         return status;
     uint run = 0;
     if (const int status = m_link.wait_for_vcp_2aa(run, kRunRunning))
-        return stop_with(status);
+        return fail_with(status);
     return 0;
 }
 
 int engine_procedure::stop_with(int status)
 {
+    const basic_monitor::restoring_scope restoring(m_link);
     m_link.set_vcp_1018(kStop);
     return status;
 }
@@ -80,7 +81,7 @@ int engine_procedure::follow(const hooks &task_hooks)
             return abandon();
         progress now;
         if (const int status = poll(now))
-            return stop_with(status);
+            return fail_with(status);
         m_last = now;
         if (task_hooks.report)
             task_hooks.report(now);
@@ -97,7 +98,7 @@ int engine_procedure::follow(const hooks &task_hooks)
             break;
         case kWaitingForResume:
             if (const int status = resume())
-                return stop_with(status);
+                return fail_with(status);
             break;
         case kMeasurementWanted:
             if (!task_hooks.measurement_wanted)
@@ -108,11 +109,11 @@ int engine_procedure::follow(const hooks &task_hooks)
                 break;
             }
             if (const int status = task_hooks.measurement_wanted(now))
-                return stop_with(status);
+                return fail_with(status);
             break;
         case kMeasuringFinished:
             if (const int status = resume())
-                return stop_with(status);
+                return fail_with(status);
             if (task_hooks.measuring_finished)
                 task_hooks.measuring_finished(now);
             return 0;
@@ -126,7 +127,7 @@ int engine_procedure::wait_while_busy(int busy_polls)
 {
     // A stop that came while the engine was polled wins over giving up.
     if (busy_polls > kBusyPollsAllowed)
-        return m_worker.stop_requested() ? abandon() : stop_with(task_result::kEngineBusyTooLong);
+        return fail_with(task_result::kEngineBusyTooLong);
     m_link.pause(kBusyPauseMs);
     return 0;
 }
@@ -134,6 +135,7 @@ int engine_procedure::wait_while_busy(int busy_polls)
 // A stop of the job: the engine stops and the procedure is left.
 int engine_procedure::abandon()
 {
+    const basic_monitor::restoring_scope restoring(m_link);
     stop_with(0);
     m_worker.wait_until_ready();
     uint run = 0;
@@ -141,6 +143,11 @@ int engine_procedure::abandon()
     if (m_link.set_vcp_1017(kLeaveProcedure) == 0)
         m_worker.wait_until_ready();
     return JOB_RESULT_STOPPED;
+}
+
+int engine_procedure::fail_with(int status)
+{
+    return m_worker.stop_requested() ? abandon() : stop_with(status);
 }
 
 int engine_procedure::resume()
@@ -152,7 +159,7 @@ int engine_procedure::wait_finished()
 {
     uint run = 0;
     if (const int status = m_link.wait_for_vcp_2aa(run, kRunFinished))
-        return stop_with(status);
+        return fail_with(status);
     return 0;
 }
 

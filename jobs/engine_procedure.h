@@ -88,6 +88,9 @@ private:
     // (polls that found the engine as the poll before).
     int wait_while_busy(int busy_polls);
     int abandon();
+    // A failure that came with a stop ends as the stop does: the procedure
+    // is left. Any other stops the engine and returns |status|.
+    int fail_with(int status);
 
     CPDLANConnectionObject &m_worker;
     basic_monitor &m_link;

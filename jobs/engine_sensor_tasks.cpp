@@ -60,7 +60,7 @@ class engine_sensor_task
 {
 public:
     engine_sensor_task(CPDLANConnectionObject &worker, int procedure)
-        : m_worker(worker), m_link(worker.link()), m_procedure(procedure), m_engine(worker)
+        : m_worker(worker), m_link(worker.link()), m_procedure(procedure), m_engine(worker), m_changes(m_link)
     {
     }
 

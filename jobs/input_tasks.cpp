@@ -153,6 +153,7 @@ int set_input_picture_settings(CPDLANConnectionObject &worker)
     }
 
     worker.report_step(CPDLANConnectionObject::tr("Restoring Power Management"));
+    const basic_monitor::restoring_scope restoring(link);
     if (input_known)
         link.set_input_source(original_input);
     run_rows_regardless(link, lists::power_management_restore(), inputs);

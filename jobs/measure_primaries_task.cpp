@@ -74,7 +74,7 @@ class primaries_run
 {
 public:
     primaries_run(CPDLANConnectionObject &worker, CSensor &sensor, monitor_tracker_item &record)
-        : m_worker(worker), m_link(worker.link()), m_sensor(sensor), m_record(record)
+        : m_worker(worker), m_link(worker.link()), m_sensor(sensor), m_record(record), m_changes(m_link)
     {
     }
 
@@ -83,6 +83,7 @@ public:
     // settings are back.
     ~primaries_run()
     {
+        const basic_monitor::restoring_scope restoring(m_link);
         m_changes.restore();
         if (!m_placed)
             return;

@@ -107,7 +107,9 @@ int wait_for_sensor_on_display(CPDLANConnectionObject &worker, CSensor &sensor, 
         return task_result::kDisplayNotOn;
     const bool engine = engine_patch_generator_on(link);
     const int status = check(worker, sensor, engine);
-    if (restore_always || status != 0)
+    if (restore_always || status != 0) {
+        const basic_monitor::restoring_scope restoring(link);
         link.set_vcp_2c8_or_2c3(kPatternOff, engine);
+    }
     return status;
 }

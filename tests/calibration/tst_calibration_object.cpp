@@ -74,8 +74,10 @@ struct run_fixture
 
     bool ready() const { return m.ready(); }
     QString failure() const { return m.failure(); }
+    // Read past a stop too: the display is looked at after a stopped run.
     int control(int code)
     {
+        const basic_monitor::restoring_scope reading(m.monitor);
         int value = -1, maximum = 0;
         m.monitor.get_vcp_with_max(code, value, maximum);
         return value;

@@ -224,6 +224,42 @@ private slots:
         QCOMPARE(fx.wall.connection_count(fx.endpoint), 1);
     }
 
+    // A stop set before the command: no frame at all, unless the link is
+    // putting a display back, when the command makes exactly one attempt.
+    void a_stop_before_the_command_data()
+    {
+        QTest::addColumn<bool>("restoring");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no attempt") << false << false << 0 << int(link_status::kStopped);
+        QTest::newRow("restoring: one attempt answered") << true << false << 1 << int(link_status::kOk);
+        QTest::newRow("restoring: one attempt, no repeat") << true << true << 1 << int(link_status::kStopped);
+    }
+
+    void a_stop_before_the_command()
+    {
+        QFETCH(bool, restoring);
+        QFETCH(bool, silent);
+        QFETCH(int, frames);
+        QFETCH(int, result);
+        wall_fixture fx(kAddress);
+        QVERIFY_FIXTURE(fx);
+        if (silent)
+            fx.wall.set_fault(fx.display, sim_fault_kind::silent);
+        PDCommProtocol_retry link;
+        std::atomic<bool> stop {false};
+        link.set_stop_flag(&stop);
+        QCOMPARE(link.open_link(kAddress, PDCommProtocol::kLinkLan), 0);
+        stop.store(true);
+        link.set_restoring(restoring);
+        quint8 r, t;
+        quint16 m, c;
+        QCOMPARE(link.get_parameter_code(0x10, &r, &t, &m, &c), result);
+        QCOMPARE(fx.frames(), frames);
+        QVERIFY(fx.wall.connection_count(fx.endpoint) <= 1);   // no reopen
+    }
+
     void success_still_pauses()
     {
         wait_service::set_time_scale(1.0);
