@@ -30,6 +30,8 @@ namespace {
 enum column { kNumberColumn, kPortColumn, kIdColumn, kProgressColumn, kStatusColumn, kColumnCount };
 
 constexpr int kCloseDelayMs = 3000;
+// Rows built and jobs handed to the pool in one turn of the event loop.
+constexpr int kJobsPerTurn = 6;
 constexpr int kFirstStepPicture = 15;       // communication check
 constexpr int kErrorString = 1102;
 constexpr int kCancelledString = 1103;
@@ -136,6 +138,10 @@ KQ_multithreaded_operation_progress_dialog::KQ_multithreaded_operation_progress_
     ui->cancel_jobs_pushButton->setEnabled(false);
     ui->operation_step_widget->set_calibration_task(kFirstStepPicture);
 
+    m_feed_timer.setSingleShot(true);
+    m_feed_timer.setInterval(0);
+    connect(&m_feed_timer, &QTimer::timeout, this, &KQ_multithreaded_operation_progress_dialog::feed_jobs);
+
     m_close_timer.setSingleShot(true);
     m_close_timer.setInterval(wait_service::timer_interval_ms(kCloseDelayMs));
     connect(&m_close_timer, &QTimer::timeout, this, &QDialog::accept);
@@ -202,28 +208,57 @@ int KQ_multithreaded_operation_progress_dialog::start_jobs()
         return -1;
     ui->cancel_jobs_pushButton->setEnabled(true);
     ui->close_pushButton->setEnabled(false);
-    const QList<job_list_item> jobs = m_jobs;
+    const int count = m_jobs.size();
+    m_unfed << m_jobs;
     m_jobs.clear();
-    m_handler.add_jobs(jobs);
     if (!m_operation_title.isEmpty()) {
         const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
         ui->instruction_label->setText((dark ? QStringLiteral("<font color=WHITE size=15>")
                                              : QStringLiteral("<font color=BLACK size=15>"))
                                        + m_operation_title + QStringLiteral("</font>"));
     }
-    if (jobs.size() > 1) {
+    if (count > 1) {
         ui->overall_progress_label->show();
         ui->overall_progress_value_label->show();
     }
-    for (const job_list_item &job : jobs) {
-        int row = row_of(job.position);
-        if (row < 0)
-            row = append_row(job);
-        m_summaries.flush(job.position);
-        set_status(row, tr("Queued"), palette().color(QPalette::Text));
-        set_progress(progress_bar(row), progress_bar(row)->maximum(), 0);
-    }
+    feed_jobs();
     return 0;
+}
+
+void KQ_multithreaded_operation_progress_dialog::feed_jobs()
+{
+    const QList<job_list_item> slice = m_unfed.mid(0, kJobsPerTurn);
+    m_unfed.erase(m_unfed.begin(), m_unfed.begin() + slice.size());
+    m_handler.add_jobs(slice);
+    for (const job_list_item &job : slice)
+        show_queued(job);
+    if (!m_unfed.isEmpty())
+        m_feed_timer.start();
+    else if (isVisible())
+        fit_columns();
+}
+
+void KQ_multithreaded_operation_progress_dialog::cancel_unfed_jobs()
+{
+    m_feed_timer.stop();
+    const QList<job_list_item> cancelled = m_unfed;
+    m_unfed.clear();
+    for (job_list_item job : cancelled) {
+        show_queued(job);
+        job.result = JOB_RESULT_CANCELLED;
+        job_results(job);
+    }
+    refresh_counts();
+}
+
+void KQ_multithreaded_operation_progress_dialog::show_queued(const job_list_item &job)
+{
+    int row = row_of(job.position);
+    if (row < 0)
+        row = append_row(job);
+    m_summaries.flush(job.position);
+    set_status(row, tr("Queued"), palette().color(QPalette::Text));
+    set_progress(progress_bar(row), progress_bar(row)->maximum(), 0);
 }
 
 QList<job_list_item> KQ_multithreaded_operation_progress_dialog::get_job_results() const
@@ -276,10 +311,15 @@ void KQ_multithreaded_operation_progress_dialog::set_status(int row, const QStri
 void KQ_multithreaded_operation_progress_dialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    for (int column = kNumberColumn; column <= kProgressColumn; ++column)
-        ui->job_tableWidget->resizeColumnToContents(column);
+    fit_columns();
     ui->job_tableWidget->resizeRowsToContents();
     show_every_row();
+}
+
+void KQ_multithreaded_operation_progress_dialog::fit_columns()
+{
+    for (int column = kNumberColumn; column <= kProgressColumn; ++column)
+        ui->job_tableWidget->resizeColumnToContents(column);
 }
 
 // Taller, as far as the screen's free height allows, until every job row
@@ -320,9 +360,10 @@ void KQ_multithreaded_operation_progress_dialog::num_jobs_running(int count)
 
 void KQ_multithreaded_operation_progress_dialog::refresh_counts()
 {
+    const int pending = m_num_pending + m_unfed.size();
     ui->overall_progress_value_label->setText(
-        completed_count_text(m_results.size(), m_num_errors, m_num_running, m_num_pending));
-    if (m_num_running != 0 || m_num_pending != 0)
+        completed_count_text(m_results.size(), m_num_errors, m_num_running, pending));
+    if (m_num_running != 0 || pending != 0)
         return;
     ui->cancel_jobs_pushButton->setEnabled(false);
     ui->close_pushButton->setEnabled(true);
@@ -537,10 +578,11 @@ void KQ_multithreaded_operation_progress_dialog::on_cancel_jobs_pushButton_click
 
 void KQ_multithreaded_operation_progress_dialog::reject()
 {
-    if (m_num_running == 0 && m_num_pending == 0) {
+    if (m_num_running == 0 && m_num_pending == 0 && m_unfed.isEmpty()) {
         QDialog::reject();
         return;
     }
+    cancel_unfed_jobs();
     m_handler.stop_all_jobs(true);
     ui->instruction_label->setText(string_resource(kCancellingString));
     ui->cancel_jobs_pushButton->setEnabled(false);

@@ -39,8 +39,9 @@ public:
     int add_job(job_list_item job_template, QList<int> positions, QString title = QString());
     // Close at once, not 3000 ms after the last job ended well.
     void set_close_immediately(bool immediately);
-    // Queues the jobs added since the last start and fills their rows; -1
-    // when there are none.
+    // Queues the jobs added since the last start and fills their rows, a few
+    // at a time on the following turns of the event loop; -1 when there are
+    // none.
     int start_jobs();
     // The finished jobs, by job id.
     QList<job_list_item> get_job_results() const;
@@ -80,6 +81,12 @@ private:
     void refresh_retry();
     void remove_sensor_prompt();
     void show_every_row();
+    // Hands the next few started jobs to the pool, each after its row.
+    void feed_jobs();
+    // The started jobs not yet handed over end as cancelled, with their rows.
+    void cancel_unfed_jobs();
+    void show_queued(const job_list_item &job);
+    void fit_columns();
     int row_of(int position) const;
     int append_row(const job_list_item &job);
     QProgressBar *progress_bar(int row) const;
@@ -94,6 +101,10 @@ private:
     QString m_operation_title;
     QHash<int, int> m_rows;             // position -> its row of the table
     QList<job_list_item> m_jobs;        // added, not yet started
+    // Started, not yet handed to the pool: a wall's rows and threads at once
+    // would hold the window for a noticeable time.
+    QList<job_list_item> m_unfed;
+    QTimer m_feed_timer;
     QList<job_list_item> m_results;     // in arrival order
     int m_num_running = 0;
     int m_num_pending = 0;

@@ -389,9 +389,9 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     auto *close = named<QPushButton>(*dialog, "close_pushButton");
     auto *retry = named<QPushButton>(*dialog, "retry_pushButton");
     QVERIFY(table && close && retry);
-    QCOMPARE(table->rowCount(), kDisplays);
     // Every job has ended once Close is offered.
     QTRY_VERIFY_WITH_TIMEOUT(close->isEnabled(), operation_patience_ms());
+    QCOMPARE(table->rowCount(), kDisplays);
     // What follows until the operator's Retry is the test's own looking.
     m_stalls->pause();
 

@@ -229,6 +229,39 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // A wall's jobs reach the pool a few at a time; a cancel before the last
+    // of them is handed over still ends every one, each in its own row, and
+    // none starts afterwards.
+    void cancelling_before_every_job_is_handed_over_ends_them_all()
+    {
+        constexpr int kJobs = 20;
+        dialog_fixture fx(kJobs);
+        KQ_multithreaded_operation_progress_dialog dialog;
+        dialog.show();
+        QList<int> positions;
+        for (int p = 0; p < kJobs; ++p)
+            positions << p;
+        dialog.add_job(tasks({JOB_TASK_POWER_STATE}), positions);
+        dialog.start_jobs();
+        const int handed_over = fx.pool->pending_count() + fx.pool->running_count();
+        QVERIFY2(handed_over < kJobs, "the jobs are handed over on several turns");
+        dialog.reject();
+        QCOMPARE(table(dialog)->rowCount(), kJobs);
+        QCOMPARE(status_of(dialog, kJobs - 1), error_code_text(JOB_RESULT_CANCELLED));
+        fx.gate.release_all();
+        QTRY_COMPARE(dialog.get_job_results().size(), kJobs);
+        QTRY_VERIFY(part<QPushButton>(dialog, "close_pushButton")->isEnabled());
+        QTest::qWait(30);
+        QCOMPARE(dialog.get_job_results().size(), kJobs);
+        QCOMPARE(fx.pool->pending_count() + fx.pool->running_count(), 0);
+        int cancelled = 0;
+        for (const job_list_item &job : dialog.get_job_results())
+            cancelled += job.result == JOB_RESULT_CANCELLED;
+        QVERIFY2(cancelled >= kJobs - handed_over, qPrintable(QString::number(cancelled)));
+        dialog.reject();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
     // Real workers on simulated displays, one job at a time: the first
     // display falls silent mid-list and its link waits to repeat the command;
     // Cancel then ends that job at once (no further frame, no reopen, less of
