@@ -35,8 +35,13 @@ constexpr double kD65x = 0.3127, kD65y = 0.3290;
 // The loops accept a white within 0.0005 in x and y ...
 constexpr double kWhiteTolerance = 0.0005;
 // ... or, without the engine, channel ratios within 1 +- 0.004 of the
-// target's (plus one level step, 1/1023, by which the last move may land).
-constexpr double kRatioTolerance = 0.004 + 1.0 / 1023;
+// target's, plus what the loop's last move may land by: a level step (1/1023),
+// or with gain registers (8 bits) a step each on two channels in opposite
+// directions, a step being one in the value the smallest gain was left at
+// (turned down to meet a luminance, a gain's step is coarse).
+constexpr double kRatioTolerance = 0.004;
+constexpr double kLevelStep = 1.0 / 1023;
+constexpr double kGainMaximum = 255.0;
 constexpr double kPanelMaximum = 450.0;     // the simulated panel's full white, cd/m²
 constexpr int kBrightnessSteps = 100;
 // The engine holds luminance within 0.8 cd/m² and black within 0.04 cd/m².
@@ -96,21 +101,28 @@ QByteArray stream_bytes(const CAdjustValue &record)
 // Whether the white's channel ratios, through the display's measured
 // primaries, are those of the white aimed at (the limiting channel's ratio
 // taken as 1).
-bool ratios_in(const CAdjustValue &record, const CCIEXYZ &white, const CIExy &aimed)
+// How far the white's channel ratios to the aimed white's lie apart: 0 when
+// the white has the aimed chromaticity; -1 without a transform.
+double ratio_spread(const CAdjustValue &record, const CCIEXYZ &white, const CIExy &aimed)
 {
     const CColorValue::Patches &native = record.measurements.native;
     CXYZ2RGBTransform transform;
     if (transform.SetPrimaries(native.red, native.green, native.blue) != 0)
-        return false;
+        return -1.0;
     const RGBTriple rgb = transform.XYZToRGB(white);
     const RGBTriple aim = transform.xyYToRGB(xyYTriple {aimed.x, aimed.y, 1.0});
     const double r[3] = {rgb.R / aim.R, rgb.G / aim.G, rgb.B / aim.B};
     const double smallest = std::min({r[0], r[1], r[2]});
-    for (const double ratio : r) {
-        if (std::fabs(ratio / smallest - 1.0) > kRatioTolerance)
-            return false;
-    }
-    return true;
+    double spread = 0.0;
+    for (const double ratio : r)
+        spread = std::max(spread, std::fabs(ratio / smallest - 1.0));
+    return spread;
+}
+
+double gain_steps(const CAdjustValue &record)
+{
+    const double smallest = std::min({record.gain[0], record.gain[1], record.gain[2]});
+    return smallest > 0.0 ? 2.0 / std::floor(smallest * kGainMaximum + 0.5) : 1.0;
 }
 
 // One display of |s.model| on an imperfect panel, the sensor on it, the
@@ -207,6 +219,10 @@ private slots:
             << setup {"VW-5530Q", path::table, CTargetValue::kGammaPower, 200.0, 0, true, 1};
         QTest::newRow("native white, table, brightness mode 2, 200 cd/m2")
             << setup {"VW-5520L", path::table, CTargetValue::kGammaPower, 200.0, 0, true, 2};
+        QTest::newRow("native white, gains, brightness mode 1, 200 cd/m2")
+            << setup {"VW-5520L", path::gains, CTargetValue::kGammaPower, 200.0, 0, true, 1};
+        QTest::newRow("native white, gains, brightness mode 2, 200 cd/m2")
+            << setup {"VW-5530Q", path::gains, CTargetValue::kGammaPower, 200.0, 0, true, 2};
     }
 
     void calibrated_display_meets_the_target()
@@ -261,7 +277,10 @@ private slots:
             QVERIFY2(std::fabs(Yxy.Y - s.luminance) <= kEngineLuminanceTolerance, qPrintable(seen));
             check_engine_black(w, record, white.Y, black.Y, s.contrast);
         } else {
-            QVERIFY2(white_in || ratios_in(record, white, aim), qPrintable(seen));
+            const double spread = ratio_spread(record, white, aim);
+            const double allowed = kRatioTolerance + (s.way == path::gains ? gain_steps(record) : kLevelStep);
+            QVERIFY2(white_in || (spread >= 0.0 && spread <= allowed),
+                     qPrintable(seen + QStringLiteral(", channel ratios %1 apart, %2 allowed").arg(spread).arg(allowed)));
             // max(T/100, 1) cd/m², plus one brightness step (the brightness
             // moves the luminance in steps of panel / 100).
             const double wanted = s.luminance > 0.0 ? s.luminance : record.measurements.native.white.Y;
