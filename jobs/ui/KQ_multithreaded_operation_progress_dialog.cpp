@@ -293,6 +293,9 @@ int KQ_multithreaded_operation_progress_dialog::append_row(const job_list_item &
     table->setCellWidget(row, kProgressColumn, new QProgressBar());
     table->setItem(row, kStatusColumn, new QTableWidgetItem());
     m_rows.insert(job.position, row);
+    // Rows added once the dialog shows take the height the first ones got.
+    if (isVisible())
+        table->resizeRowToContents(row);
     return row;
 }
 

@@ -262,6 +262,29 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // Rows built after the dialog shows look like the first: one height, and
+    // the columns widened to the longest port.
+    void rows_built_while_shown_match_the_first()
+    {
+        constexpr int kJobs = 24;
+        dialog_fixture fx(kJobs);
+        KQ_multithreaded_operation_progress_dialog dialog;
+        QList<int> positions;
+        for (int p = 0; p < kJobs; ++p)
+            positions << p;
+        dialog.add_job(tasks({JOB_TASK_POWER_STATE}), positions);
+        dialog.start_jobs();
+        dialog.show();
+        fx.gate.release_all();
+        QTRY_COMPARE(dialog.get_job_results().size(), kJobs);
+        QTableWidget *rows = table(dialog);
+        QCOMPARE(rows->rowCount(), kJobs);
+        for (int row = 1; row < kJobs; ++row)
+            QCOMPARE(rows->rowHeight(row), rows->rowHeight(0));
+        const QString longest = rows->item(kJobs - 1, 1)->text();
+        QVERIFY2(rows->columnWidth(1) > rows->fontMetrics().horizontalAdvance(longest), qPrintable(longest));
+    }
+
     // Real workers on simulated displays, one job at a time: the first
     // display falls silent mid-list and its link waits to repeat the command;
     // Cancel then ends that job at once (no further frame, no reopen, less of
