@@ -124,3 +124,21 @@ struct modal_watchdog
     QTimer timer;
     int closed = 0;
 };
+
+// A record of a display its engine calibrated: luminance 300 of 50 to 500,
+// white 313/329, with corner uniformity.
+inline CAdjustValue engine_calibrated_record()
+{
+    CAdjustValue record;
+    record.engine_capability_word = 1;
+    record.engine_calibrated_word = 1;
+    record.capability_flags = 1;
+    record.corner_uniformity_flag = 1;
+    record.engine_luminance_flag = 1;
+    record.backlight_setting = 300;
+    record.backlight_minimum = 50;
+    record.backlight_maximum = 500;
+    record.engine_white_x = 313;
+    record.engine_white_y = 329;
+    return record;
+}

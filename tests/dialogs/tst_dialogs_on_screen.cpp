@@ -42,22 +42,6 @@ constexpr int kFreeHeight = 728; // 768 less a 40 px task bar
 // height is kept free by hand.
 constexpr int kTitleBar = 32;
 
-CAdjustValue engine_record()
-{
-    CAdjustValue record;
-    record.engine_capability_word = 1;
-    record.engine_calibrated_word = 1;
-    record.capability_flags = 1;
-    record.corner_uniformity_flag = 1;
-    record.engine_luminance_flag = 1;
-    record.backlight_setting = 300;
-    record.backlight_minimum = 50;
-    record.backlight_maximum = 500;
-    record.engine_white_x = 313;
-    record.engine_white_y = 329;
-    return record;
-}
-
 CAdjustValue gain_record()
 {
     CAdjustValue record;
@@ -201,7 +185,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         tessaline_init_resources();
         QVERIFY2(m_wall.ok, "the simulated displays did not start");
-        m_wall.store(kEngineDisplay, engine_record());
+        m_wall.store(kEngineDisplay, engine_calibrated_record());
         m_wall.on_display(kEngineDisplay, [](sim_display &d) { d.controls.set(control_code::kEngineSwitch, 2, 2); });
         m_wall.store(kGainDisplay, gain_record());
         // The main window's stand-in, which the dialogs belong to.

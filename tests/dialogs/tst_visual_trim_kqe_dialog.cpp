@@ -29,17 +29,7 @@ CornerUniformityEntry corner(int first, int second, int level = 0, int span = kS
 
 CAdjustValue engine_record()
 {
-    CAdjustValue record;
-    record.engine_capability_word = 1;
-    record.engine_calibrated_word = 1;
-    record.capability_flags = 1;
-    record.corner_uniformity_flag = 1;
-    record.engine_luminance_flag = 1;
-    record.backlight_setting = 300;
-    record.backlight_minimum = 50;
-    record.backlight_maximum = 500;
-    record.engine_white_x = 313;
-    record.engine_white_y = 329;
+    CAdjustValue record = engine_calibrated_record();
     record.uniformity_level = 2;
     for (int c = 0; c < 4; ++c)
         record.SetChannelEntry(c, corner(kSpan / 2, kSpan / 2));
