@@ -9,6 +9,7 @@
 #include "app/services/string_resource.h"
 #include "app/services/ui/scroll_wheel_filter.h"
 #include "app/window/dialog_hooks.h"
+#include "app/window/dock_column_fit.h"
 #include "app/window/dock_scroll_area.h"
 #include "app/window/shutdown_marker.h"
 #include "app/window/window_placement.h"
@@ -290,14 +291,15 @@ void Tessaline::showEvent(QShowEvent *event)
 }
 
 // The dock area keeps the heights its first layout gave, when the window was
-// still small: once it has its size, each column is shared in proportion to
-// what its docks' contents ask for, so that the short ones do not scroll
-// beside empty space.
+// still small: once it has its size, each column's height is shared out
+// again by what its docks' contents ask for.
 void Tessaline::fitDocksToContents()
 {
     for (const Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
         QList<QDockWidget *> column;
-        QList<int> heights;
+        QList<int> wanted;
+        int available = 0;
+        int smallest = 0;
         for (QDockWidget *dock : m_docks) {
             if (dock->isFloating() || !dock->isVisible() || dockWidgetArea(dock) != area)
                 continue;
@@ -308,10 +310,12 @@ void Tessaline::fitDocksToContents()
             for (const QDockWidget *page : pages)
                 height = qMax(height, page->sizeHint().height());
             column.append(dock);
-            heights.append(height);
+            wanted.append(height);
+            available += dock->height();
+            smallest = qMax(smallest, dock->minimumSizeHint().height());
         }
         if (column.size() > 1)
-            resizeDocks(column, heights, Qt::Vertical);
+            resizeDocks(column, dock_column_heights(wanted, available, smallest), Qt::Vertical);
     }
 }
 

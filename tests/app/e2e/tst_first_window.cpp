@@ -4,6 +4,7 @@
 // the screen when it was kept on a larger one.
 #include "tests/app/window/main_window_fixture.h"
 
+#include <QDockWidget>
 #include <QScreen>
 #include <QtTest>
 
@@ -73,6 +74,14 @@ void tst_first_window::opens_inside_the_screen()
         const int wall = window.centralWidget()->width();
         QVERIFY2(2 * wall >= window.width(),
                  qPrintable(QStringLiteral("the wall view is %1 of %2").arg(wall).arg(window.width())));
+        // Where a wall is first connected: shown (nearly) whole, even where
+        // the docks below it must scroll. The dock area adds a few pixels of
+        // its own, which it takes from what it was asked for.
+        const auto *connection = window.findChild<QDockWidget *>(QStringLiteral("Connection"));
+        QVERIFY(connection);
+        const int asked = connection->sizeHint().height();
+        QTRY_VERIFY2(connection->height() * 20 >= asked * 19,
+                     qPrintable(QStringLiteral("the Connection dock is %1 of %2").arg(connection->height()).arg(asked)));
     } else if (kept) {
         QCOMPARE(QRect(window.pos(), window.size()), stored);
     } else {
