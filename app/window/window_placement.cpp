@@ -1,5 +1,7 @@
 #include "app/window/window_placement.h"
 
+#include "app/services/ui/dialog_screen_fit.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -21,15 +23,6 @@ QSize frame_size(const QSize &inside)
 QSize inside_size(const QSize &frame)
 {
     return frame - QSize(2 * kBorder, kTitleBar + kBorder);
-}
-
-// The frame's corner that keeps a frame of |size| inside |available|, as
-// near |corner| as it can; the top-left stays on the screen where the frame
-// is the larger.
-QPoint corner_inside(const QPoint &corner, const QSize &size, const QRect &available)
-{
-    return QPoint(qMax(available.left(), qMin(corner.x(), available.right() + 1 - size.width())),
-                  qMax(available.top(), qMin(corner.y(), available.bottom() + 1 - size.height())));
 }
 
 } // namespace

@@ -81,7 +81,7 @@ private:
     void refresh_retry();
     void remove_sensor_prompt();
     void show_every_row();
-    // Hands the next few started jobs to the pool, each after its row.
+    // Hands the next few started jobs to the pool and shows their rows.
     void feed_jobs();
     // The started jobs not yet handed over end as cancelled, with their rows.
     void cancel_unfed_jobs();

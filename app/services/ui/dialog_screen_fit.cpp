@@ -261,11 +261,10 @@ private:
         // Placed by the dialog itself (a centred dialog is placed after this).
         if (m_dialog.testAttribute(Qt::WA_Moved)) {
             const QMargins frame = window_frame(m_dialog);
-            const QRect inside(m_dialog.pos() + QPoint(frame.left(), frame.top()), m_dialog.size());
-            const int x = std::clamp(inside.x(), room.left(), std::max(room.left(), room.right() + 1 - inside.width()));
-            const int y = std::clamp(inside.y(), room.top(), std::max(room.top(), room.bottom() + 1 - inside.height()));
-            if (QPoint(x, y) != inside.topLeft())
-                m_dialog.move(QPoint(x - frame.left(), y - frame.top()));
+            const QPoint inside = m_dialog.pos() + QPoint(frame.left(), frame.top());
+            const QPoint kept = corner_inside(inside, m_dialog.size(), room);
+            if (kept != inside)
+                m_dialog.move(kept - QPoint(frame.left(), frame.top()));
         }
     }
 
@@ -297,6 +296,12 @@ private:
 };
 
 } // namespace
+
+QPoint corner_inside(const QPoint &corner, const QSize &size, const QRect &area)
+{
+    return QPoint(qMax(area.left(), qMin(corner.x(), area.right() + 1 - size.width())),
+                  qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - size.height())));
+}
 
 QMargins window_frame(const QWidget &window)
 {

@@ -19,6 +19,10 @@ void fit_dialog_to_screen(QDialog &dialog);
 // bar and thin borders.
 constexpr QMargins kAssumedWindowFrame(4, 40, 4, 4);
 
+// Where a rectangle of |size| goes to lie inside |area|, as near |corner| as
+// it can; its top-left stays in the area where the rectangle is the larger.
+QPoint corner_inside(const QPoint &corner, const QSize &size, const QRect &area);
+
 // |window|'s frame: the one the window system gave it or the window it
 // belongs to, else the assumed one.
 QMargins window_frame(const QWidget &window);
