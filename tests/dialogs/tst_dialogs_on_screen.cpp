@@ -23,6 +23,7 @@
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/dialogs/x_work_area.h"
+#include "tests/support/rect_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -168,11 +169,6 @@ QList<QAbstractButton *> closing_buttons(QDialog &dialog, const QStringList &nam
     return buttons;
 }
 
-QString text(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 } // namespace
 
 class tst_dialogs_on_screen : public QObject
@@ -216,7 +212,8 @@ private slots:
 
         const QRect free = dialog->screen()->availableGeometry();
         const QRect frame = dialog->frameGeometry();
-        const QString where = QStringLiteral("%1 at %2 on %3").arg(QLatin1String(entry.name), text(frame), text(free));
+        const QString where =
+            QStringLiteral("%1 at %2 on %3").arg(QLatin1String(entry.name), rect_text(frame), rect_text(free));
         QVERIFY2(free.contains(frame), qPrintable(where + QStringLiteral(" leaves the free area")));
         QVERIFY2(frame.height() + kTitleBar <= free.height(),
                  qPrintable(where + QStringLiteral(" leaves no room for its title bar")));
@@ -226,7 +223,7 @@ private slots:
         for (QAbstractButton *button : buttons) {
             QVERIFY2(button, qPrintable(QLatin1String(entry.name) + QStringLiteral(": a closing button is missing")));
             const QRect shown(button->mapToGlobal(QPoint()), button->size());
-            const QString what = QStringLiteral("%1: \"%2\" at %3").arg(where, button->text(), text(shown));
+            const QString what = QStringLiteral("%1: \"%2\" at %3").arg(where, button->text(), rect_text(shown));
             QVERIFY2(button->isVisible() && frame.contains(shown), qPrintable(what + QStringLiteral(" is out of view")));
             QWidget *found = QApplication::widgetAt(shown.center());
             QVERIFY2(found == button || button->isAncestorOf(found),

@@ -3,6 +3,7 @@
 // screen's free area; with a stored window, as it was kept, brought inside
 // the screen when it was kept on a larger one.
 #include "tests/app/window/main_window_fixture.h"
+#include "tests/support/rect_text.h"
 
 #include <QDockWidget>
 #include <QScreen>
@@ -19,11 +20,6 @@ QByteArray stored_geometry(const QRect &placement)
     kept.move(placement.topLeft());
     kept.resize(placement.size());
     return kept.saveGeometry();
-}
-
-QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 } // namespace
@@ -66,11 +62,11 @@ void tst_first_window::opens_inside_the_screen()
     const QRect available = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
     QVERIFY2(available.contains(frame),
-             qPrintable(QStringLiteral("the window %1 leaves the free area %2").arg(describe(frame), describe(available))));
+             qPrintable(QStringLiteral("the window %1 leaves the free area %2").arg(rect_text(frame), rect_text(available))));
     if (stored.isNull()) {
         // Most of the screen, with the wall view taking most of the window.
         QVERIFY2(frame.width() * 5 >= available.width() * 4 && frame.height() * 5 >= available.height() * 4,
-                 qPrintable(describe(frame)));
+                 qPrintable(rect_text(frame)));
         const int wall = window.centralWidget()->width();
         QVERIFY2(2 * wall >= window.width(),
                  qPrintable(QStringLiteral("the wall view is %1 of %2").arg(wall).arg(window.width())));
