@@ -33,6 +33,8 @@ constexpr int kStepPatienceMs = 300000;
 // Of the Summary window's two tables of a 3 x 3 wall, on the smallest screen.
 constexpr int kSummaryRowsAtLeast = 8;
 constexpr int kProgressPollMs = 50;
+// A resize, the table's layout that follows and the dialog's answer to it.
+constexpr int kSettleRounds = 3;
 
 QList<QDockWidget *> docked_and_shown(Tessaline &window)
 {
@@ -127,13 +129,25 @@ private:
         const auto *jobs = dialog->findChild<QTableWidget *>(QStringLiteral("job_tableWidget"));
         if (!jobs || jobs->rowCount() == 0)
             return;
-        // The dialog follows a row or prompt that grows within a turn or
-        // two of the event loop: a count is taken once two looks agree.
-        const int shown = whole_rows(*jobs);
+        // The dialog follows a row or prompt that grows by asking the X
+        // server for a taller window, which a busy machine answers late: a
+        // row short counts only once the answer has come and two looks agree.
+        int shown = whole_rows(*jobs);
+        if (shown < jobs->rowCount())
+            shown = settled_rows(*jobs);
         if (shown == m_last)
             m_fewest = m_fewest < 0 ? shown : qMin(m_fewest, shown);
         m_last = shown;
         m_inside = m_inside && dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+    }
+
+    int settled_rows(const QTableWidget &jobs)
+    {
+        m_poll.stop();
+        for (int round = 0; round < kSettleRounds; ++round)
+            QGuiApplication::sync();
+        m_poll.start();
+        return whole_rows(jobs);
     }
 
     QTimer m_poll;
