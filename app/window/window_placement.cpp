@@ -10,19 +10,16 @@ namespace {
 constexpr QSize kSmallest(600, 400);
 // A part of the free area left free around the first window on each side.
 constexpr int kMarginDivisor = 32;
-// Room for the frame that the window system puts around the window, which
-// is not known before the window is shown: a title bar and thin borders.
-constexpr int kTitleBar = 32;
-constexpr int kBorder = 2;
-
+// The frame that the window system puts around the window is not known
+// before the window is shown.
 QSize frame_size(const QSize &inside)
 {
-    return inside + QSize(2 * kBorder, kTitleBar + kBorder);
+    return inside.grownBy(kAssumedWindowFrame);
 }
 
 QSize inside_size(const QSize &frame)
 {
-    return frame - QSize(2 * kBorder, kTitleBar + kBorder);
+    return frame.shrunkBy(kAssumedWindowFrame);
 }
 
 } // namespace
