@@ -33,8 +33,9 @@ constexpr int kStepPatienceMs = 300000;
 // Of the Summary window's two tables of a 3 x 3 wall, on the smallest screen.
 constexpr int kSummaryRowsAtLeast = 8;
 constexpr int kProgressPollMs = 50;
-// A resize, the table's layout that follows and the dialog's answer to it.
-constexpr int kSettleRounds = 3;
+// The dialog grows in a step or two (its resize, the table's layout that
+// follows, the dialog's answer to it); a few more for a busy machine.
+constexpr int kSettleRounds = 10;
 
 QList<QDockWidget *> docked_and_shown(Tessaline &window)
 {
@@ -129,12 +130,11 @@ private:
         const auto *jobs = dialog->findChild<QTableWidget *>(QStringLiteral("job_tableWidget"));
         if (!jobs || jobs->rowCount() == 0)
             return;
-        // The dialog follows a row or prompt that grows by asking the X
-        // server for a taller window, which a busy machine answers late: a
-        // row short counts only once the answer has come and two looks agree.
-        int shown = whole_rows(*jobs);
-        if (shown < jobs->rowCount())
-            shown = settled_rows(*jobs);
+        // The dialog follows a row or prompt that grows by asking for a
+        // taller window, over a few turns of the event loop that a busy
+        // machine makes slowly: a row short counts only once those turns
+        // have run, the X server has answered, and two looks agree.
+        const int shown = settled_rows(*jobs);
         if (shown == m_last)
             m_fewest = m_fewest < 0 ? shown : qMin(m_fewest, shown);
         m_last = shown;
@@ -144,10 +144,13 @@ private:
     int settled_rows(const QTableWidget &jobs)
     {
         m_poll.stop();
-        for (int round = 0; round < kSettleRounds; ++round)
+        int shown = whole_rows(jobs);
+        for (int round = 0; round < kSettleRounds && shown < jobs.rowCount(); ++round) {
             QGuiApplication::sync();
+            shown = whole_rows(jobs);
+        }
         m_poll.start();
-        return whole_rows(jobs);
+        return shown;
     }
 
     QTimer m_poll;
