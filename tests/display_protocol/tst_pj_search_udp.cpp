@@ -460,7 +460,8 @@ private slots:
         QCOMPARE(search.stop(), 1);
         QVERIFY(!search.is_searching());
         QTest::qWait(200);
-        QCOMPARE(w.wall.search_requests(w.placed.first().endpoint), 2);
+        // The two sent before the stop may reach a starved wall late.
+        QTRY_COMPARE(w.wall.search_requests(w.placed.first().endpoint), 2);
         QCOMPARE(search.result_count(), 1);
     }
 
