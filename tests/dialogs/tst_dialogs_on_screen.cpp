@@ -209,6 +209,8 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTest::qWait(50);
+        // The fit's answers from a busy X server, in before they are read.
+        QGuiApplication::sync();
 
         const QRect free = dialog->screen()->availableGeometry();
         const QRect frame = dialog->frameGeometry();

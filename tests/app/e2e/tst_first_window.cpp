@@ -6,6 +6,7 @@
 #include "tests/support/rect_text.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QtTest>
 
@@ -57,7 +58,8 @@ void tst_first_window::opens_inside_the_screen()
     Tessaline &window = fixture.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
+    // The placement's answers from a busy X server, in before they are read.
+    QGuiApplication::sync();
 
     const QRect available = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();

@@ -75,8 +75,10 @@ void check_reachable(Tessaline &window, QDockWidget &dock, QPushButton &button, 
 
 void check_fits(Tessaline &window, const QString &step)
 {
-    QCoreApplication::processEvents();
     QTest::qWait(50);
+    // The window's and the docks' answers from a busy X server, in before
+    // they are read.
+    QGuiApplication::sync();
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY2(screen.contains(window.frameGeometry()),
              qPrintable(QStringLiteral("%1: the window %2,%3 %4x%5 leaves the screen %6x%7")
