@@ -10,6 +10,7 @@
 #include "tests/app/e2e/wall_road_fixture.h"
 #include "tests/app/window/progress_dialog_watch.h"
 #include "tests/dialogs/modal_answer.h"
+#include "tests/support/rect_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -81,14 +82,8 @@ void check_fits(Tessaline &window, const QString &step)
     QGuiApplication::sync();
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY2(screen.contains(window.frameGeometry()),
-             qPrintable(QStringLiteral("%1: the window %2,%3 %4x%5 leaves the screen %6x%7")
-                            .arg(step)
-                            .arg(window.frameGeometry().x())
-                            .arg(window.frameGeometry().y())
-                            .arg(window.frameGeometry().width())
-                            .arg(window.frameGeometry().height())
-                            .arg(screen.width())
-                            .arg(screen.height())));
+             qPrintable(QStringLiteral("%1: the window %2 leaves the screen %3")
+                            .arg(step, rect_text(window.frameGeometry()), rect_text(screen))));
     const QList<QDockWidget *> docks = docked_and_shown(window);
     QVERIFY(!docks.isEmpty());
     for (int i = 0; i < docks.size(); ++i)

@@ -67,6 +67,15 @@ QString label(QDialog &dialog, const char *name)
     return part<QLabel>(dialog, name)->text();
 }
 
+// Positions 0 to |count| - 1.
+QList<int> first_positions(int count)
+{
+    QList<int> positions;
+    for (int p = 0; p < count; ++p)
+        positions << p;
+    return positions;
+}
+
 QTableWidget *table(QDialog &dialog)
 {
     return part<QTableWidget>(dialog, "job_tableWidget");
@@ -238,10 +247,7 @@ private slots:
         dialog_fixture fx(kJobs);
         KQ_multithreaded_operation_progress_dialog dialog;
         dialog.show();
-        QList<int> positions;
-        for (int p = 0; p < kJobs; ++p)
-            positions << p;
-        dialog.add_job(tasks({JOB_TASK_POWER_STATE}), positions);
+        dialog.add_job(tasks({JOB_TASK_POWER_STATE}), first_positions(kJobs));
         dialog.start_jobs();
         const int handed_over = fx.pool->pending_count() + fx.pool->running_count();
         QVERIFY2(handed_over < kJobs, "the jobs are handed over on several turns");
@@ -269,10 +275,7 @@ private slots:
         constexpr int kJobs = 24;
         dialog_fixture fx(kJobs);
         KQ_multithreaded_operation_progress_dialog dialog;
-        QList<int> positions;
-        for (int p = 0; p < kJobs; ++p)
-            positions << p;
-        dialog.add_job(tasks({JOB_TASK_POWER_STATE}), positions);
+        dialog.add_job(tasks({JOB_TASK_POWER_STATE}), first_positions(kJobs));
         dialog.start_jobs();
         dialog.show();
         fx.gate.release_all();
