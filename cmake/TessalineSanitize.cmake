@@ -21,8 +21,14 @@ if(TESSALINE_SANITIZE)
   set(sanitize -fsanitize=address,undefined -fno-sanitize=bounds)
   add_compile_options(${sanitize} -fno-sanitize-recover=all)
   add_link_options(${sanitize})
+  # Not intercept_tls_get_addr: this libasan reads a dynamic TLS block's bounds
+  # from a header that older glibc wrote before the block and Debian 12's does
+  # not. A block that happens to start 16 bytes into a page then gives the leak
+  # check a bogus range to scan, and the check crashes ("Tracer caught signal
+  # 11") in a program that leaked nothing. The blocks stay roots without it:
+  # the check reaches them through each thread's own TLS.
   set(TESSALINE_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0"
+    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
