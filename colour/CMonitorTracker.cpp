@@ -11,6 +11,17 @@ constexpr qint32 kMaxRecords = 65536;
 // Two empty keys and a record header; every real record is larger.
 constexpr qint64 kMinRecordBytes = 4 + 4 + 8;
 
+// What a project file keeps of a record: checks and status reports store
+// records back unchanged, which must not count as a change to the project.
+QByteArray saved_form(const monitor_tracker_item &item)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream_record::prepare(stream);
+    item.Write(stream);
+    return bytes;
+}
+
 } // namespace
 
 CMonitorTracker::CMonitorTracker()
@@ -23,14 +34,17 @@ int CMonitorTracker::FindIndex(const QString &modelName, const QString &serialNu
     return m_index.value(qMakePair(modelName, serialNumber), -1);
 }
 
-void CMonitorTracker::Store(const monitor_tracker_item &item)
+bool CMonitorTracker::Store(const monitor_tracker_item &item)
 {
     const int index = FindIndex(item.model_name, item.serial_number);
     if (index < 0) {
         m_index.insert(qMakePair(item.model_name, item.serial_number), m_items.size());
         m_items.append(item);
-    } else
-        m_items[index] = item;
+        return true;
+    }
+    const bool changed = saved_form(m_items[index]) != saved_form(item);
+    m_items[index] = item;
+    return changed;
 }
 
 int CMonitorTracker::GetAdjustValue(monitor_tracker_item &item) const
@@ -56,8 +70,8 @@ int CMonitorTracker::SetAdjustValue(const monitor_tracker_item &item)
 {
     {
         QMutexLocker lock(&m_mutex);
-        Store(item);
-        m_modified = true;
+        if (Store(item))
+            m_modified = true;
     }
     emit data_changed();
     return 0;

@@ -36,7 +36,8 @@ public:
     bool ReadAdjustValue(const QString &modelName, const QString &serialNumber,
                          const std::function<void(const CAdjustValue &)> &read) const;
     // Overwrites the record with the item's keys or appends a copy; marks the
-    // store modified. Returns 0.
+    // store modified unless the stored form of the record is unchanged.
+    // Returns 0.
     int SetAdjustValue(const monitor_tracker_item &item);
     int Clear();
     int GetCount() const;
@@ -55,7 +56,8 @@ signals:
 
 private:
     int FindIndex(const QString &modelName, const QString &serialNumber) const;
-    void Store(const monitor_tracker_item &item);
+    // True when the store now holds something it did not.
+    bool Store(const monitor_tracker_item &item);
 
     const monitor_tracker_item m_defaultItem;
     QList<monitor_tracker_item> m_items;

@@ -141,6 +141,24 @@ private slots:
         compare_contents(tracker, expected);
     }
 
+    // A check that stores a record back as it found it leaves nothing to save.
+    void only_a_changed_record_marks_the_store_modified()
+    {
+        CMonitorTracker tracker;
+        fill(tracker, three_items());
+        tracker.SetModified(false);
+        monitor_tracker_item copy("M652", "2B");
+        tracker.GetAdjustValue(copy);
+        tracker.SetAdjustValue(copy);
+        QVERIFY(!tracker.IsModified());
+        copy.software_build += 1;
+        tracker.SetAdjustValue(copy);
+        QVERIFY(tracker.IsModified());
+        tracker.SetModified(false);
+        tracker.SetAdjustValue(item("Q100", "7C", 4));
+        QVERIFY(tracker.IsModified());
+    }
+
     void clear_empties_the_store()
     {
         CMonitorTracker tracker;

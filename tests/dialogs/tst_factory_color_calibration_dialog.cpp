@@ -106,6 +106,7 @@ private slots:
     void unusable_displays_take_no_operation_data();
     void unusable_displays_take_no_operation();
     void an_unknown_state_reads_the_histories_on_opening();
+    void reading_an_unchanged_history_leaves_the_project_unmodified();
     void the_table_shows_nine_rows_and_a_scroll_bar();
     void reset_without_a_sensor_and_the_kept_choice();
     void update_needs_a_sensor_and_leaves_a_user_calibration();
@@ -227,6 +228,24 @@ void tst_factory_color_calibration_dialog::an_unknown_state_reads_the_histories_
     QCOMPARE(wall.record(0).GetCalibrationHistory().first().type, quint8(2));
     // Every eligible display was read, the known one too.
     QVERIFY(wall.frames(1).join(' ').contains("C25A"));
+}
+
+// A display without history keeps an unknown state, so every opening reads
+// it again; finding what the record already holds is no change to save.
+void tst_factory_color_calibration_dialog::reading_an_unchanged_history_leaves_the_project_unmodified()
+{
+    adjustment_wall wall(1, "VW-5540QE");
+    QVERIFY2(wall.ok, qPrintable(wall.f.error()));
+    wall.store(0, supported_record({}));
+    wall.on_display(0, [](sim_display &d) { d.history.clear(); });
+    modal_watchdog watchdog(60000);
+    { KQ_update_factory_color_calibration_dialog first; }
+    wall.records().SetModified(false);
+    wall.f.wall().clear_log();
+    KQ_update_factory_color_calibration_dialog dialog;
+    QCOMPARE(watchdog.closed, 0);
+    QVERIFY(wall.frames(0).join(' ').contains("C25A"));
+    QVERIFY(!wall.records().IsModified());
 }
 
 void tst_factory_color_calibration_dialog::the_table_shows_nine_rows_and_a_scroll_bar()

@@ -147,6 +147,7 @@ private slots:
     void icc_failed_write_is_shown();
     void verify_commands_run_one_job_per_enabled_display_data();
     void verify_commands_run_one_job_per_enabled_display();
+    void verifying_firmware_again_leaves_the_project_unmodified();
     void missing_users_guide_gives_a_notice();
     void users_guide_opens_the_file_beside_the_program_data();
     void users_guide_opens_the_file_beside_the_program();
@@ -488,6 +489,39 @@ void tst_main_window_commands::verify_commands_run_one_job_per_enabled_display()
     QVERIFY(refreshed.count() >= 1);
     for (const sim_log_entry &frame : sim.log())
         QVERIFY(frame.endpoint != 1); // nothing reached the disabled display
+}
+
+// The check stores each display's record back; what it read the first time
+// it reads again, and a project saved in between has nothing new to save.
+void tst_main_window_commands::verifying_firmware_again_leaves_the_project_unmodified()
+{
+    simulated_wall sim;
+    sim.set_time_scale(0.0);
+    for (int index = 0; index < 2; ++index) {
+        const int endpoint = sim.add_lan_endpoint(loopback_block::address(index + 1));
+        QVERIFY2(endpoint >= 0, qPrintable(loopback_block::claim_error()));
+        sim.with_display(sim.add_display(endpoint, char('A' + index)), [&](sim_display &d) {
+            d.apply_model(kModel);
+            d.serial_number = QByteArray("SN") + QByteArray::number(index);
+        });
+    }
+    wall().controller().setQueryThreadPool(new QueryThreadPool);
+    Tessaline &window = m_fixture->window();
+    wall().create_wall(2, 1, loopback_block::address(1));
+    progress_dialog_watch watch;
+    window.verify_Monitor_Firmware();
+    QCOMPARE(watch.closed_by_watch(), 0);
+    QCOMPARE(wall().records().GetCount(), 2);
+    // As after a save.
+    wall().records().SetModified(false);
+    wall().layout().set_modified(false);
+    window.updateControlsStatus();
+
+    window.verify_Monitor_Firmware();
+    QCOMPARE(watch.closed_by_watch(), 0);
+    QVERIFY(!wall().records().IsModified());
+    QVERIFY(!wall().layout().is_modified());
+    QVERIFY(!window.isWindowModified());
 }
 
 void tst_main_window_commands::missing_users_guide_gives_a_notice()
