@@ -82,9 +82,11 @@ int CCalibrationObject::RunCalibration()
     ResetCalibrationBlock();
     m_started.start();
 
+    // Until the display is configured only the pattern that the placement
+    // check left on has to go.
     CCIEXYZ probe;
     if (const int status = Measure(probe)) {
-        m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, false);
+        SwitchGeneratorsOff();
         return status;
     }
 
@@ -92,10 +94,7 @@ int CCalibrationObject::RunCalibration()
     if (configured == kStopped)
         return FailWith(configured);
     if (configured != 0) {
-        // The placement check left the plain generator on.
-        m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, false);
-        if (m_engine)
-            m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, true);
+        SwitchGeneratorsOff();
         return configured;
     }
 
@@ -226,11 +225,10 @@ void CCalibrationObject::StoreEngineAdjustment()
 int CCalibrationObject::Finish()
 {
     emit misc_status(1);
-    m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, m_engine != 0);
-    if (m_engine)
-        m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, false);
+    SwitchGeneratorsOff();
+    // A store refused because of a stop ends the run as a stop does.
     if (const int status = m_monitor->save_current_settings())
-        return status;
+        return stopped() ? FailWith(kStopped) : status;
     double hours = 0.0;
     if (m_monitor->get_usage_hours_a(hours) == 0)
         m_record.SetCalibrationOperatingHours(hours);
@@ -255,12 +253,22 @@ int CCalibrationObject::Finish()
 
 int CCalibrationObject::FailWith(int code)
 {
-    const basic_monitor::restoring_scope restoring(*m_monitor);
-    m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, false);
-    if (m_engine)
-        m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, true);
+    SwitchGeneratorsOff();
     RestoreDisplay(m_engine != 0);
     return code;
+}
+
+int CCalibrationObject::SwitchGeneratorOff(bool engine)
+{
+    const basic_monitor::restoring_scope restoring(*m_monitor);
+    return m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, engine);
+}
+
+int CCalibrationObject::SwitchGeneratorsOff()
+{
+    const int plain = SwitchGeneratorOff(false);
+    const int engine = m_engine ? SwitchGeneratorOff(true) : 0;
+    return plain != 0 ? plain : engine;
 }
 
 // --- patches ---------------------------------------------------------------------
@@ -304,7 +312,7 @@ int CCalibrationObject::MeasurePatches(QVector<CCIEXYZ> &series, bool withWhiteA
         if (status == 0 && stopped())
             status = kStopped;
         if (status != 0) {
-            m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, engine);
+            SwitchGeneratorOff(engine);
             return status;
         }
     }

@@ -154,7 +154,13 @@ private:
     void StoreAdjustment();
     void StoreEngineAdjustment();
     int Finish();
+    // Switches the generators off and puts the display back; returns |code|.
     int FailWith(int code);
+    // The patch generator off, in the form of |engine|. Like every command
+    // that puts the display back, it still makes its one attempt after a stop.
+    int SwitchGeneratorOff(bool engine);
+    // The plain generator off, and the engine's too when the run uses it.
+    int SwitchGeneratorsOff();
 
     control_list_inputs ListInputs() const;
     int ConfigureWithoutEngine();

@@ -19,10 +19,12 @@ const vcp_list_item *step_of(const QList<vcp_list_item> &applied, int code, bool
 }
 
 // Applies |list| step by step. Unlike basic_monitor::apply_vcp_list it runs
-// after the job was stopped: a stopped run must still put the display back.
-// Returns the first error; a control the display lacks is passed over.
+// after the job was stopped: a stopped run must still put the display back,
+// each command with its one attempt. Returns the first error; a control the
+// display lacks is passed over.
 int apply_even_when_stopped(basic_monitor &monitor, QList<vcp_list_item> &list)
 {
+    const basic_monitor::restoring_scope restoring(monitor);
     for (vcp_list_item &item : list) {
         if (item.action == vcp_list_item::kWriteMax || item.action == vcp_list_item::kWriteHalfMax) {
             int current = 0;

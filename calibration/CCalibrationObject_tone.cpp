@@ -18,8 +18,6 @@ namespace {
 using namespace calibration_constants;
 using namespace calibration_result;
 
-constexpr int kGeneratorOff = 1;
-
 } // namespace
 
 int CCalibrationObject::MeasureGreySeries(QVector<CCIEXYZ> &series, int red, int green, int blue, bool engine)
@@ -127,7 +125,11 @@ int CCalibrationObject::ApplyGammaCorrection()
             MeasureCalibratedGreySeries(table);   // its result does not change the outcome
         }
     }
-    if (m_monitor->set_vcp_2c8_or_2c3(kGeneratorOff, m_engine != 0) == 0)
+    // A stopped run leaves the pattern to the failure path, which puts the
+    // whole display back.
+    if (stopped())
+        return kStopped;
+    if (SwitchGeneratorOff(m_engine != 0) == 0)
         m_resultFlag = 1;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "jobs/display_setting_rules.h"
 #include "jobs/display_task_inputs.h"
 #include "jobs/job_task_type.h"
+#include "jobs/patch_generator.h"
 #include "jobs/sensor_placement_check.h"
 #include "jobs/sensor_measurement.h"
 #include "jobs/task_result_codes.h"
@@ -53,6 +54,18 @@ bool choose_engine(basic_monitor &link, const calibration_preferences &preferenc
     return false;
 }
 
+// A stop before the run, perhaps in the middle of the engine choice: the
+// pattern that the placement check left on goes off, in whichever generator
+// the display shows now, and in the plain one.
+int stopped_before_the_run(basic_monitor &link)
+{
+    const basic_monitor::restoring_scope restoring(link);
+    link.set_vcp_2c8_or_2c3(kPatternOff, false);
+    if (engine_patch_generator_on(link))
+        link.set_vcp_2c8_or_2c3(kPatternOff, true);
+    return JOB_RESULT_STOPPED;
+}
+
 } // namespace
 
 int calibrate_display(CPDLANConnectionObject &worker)
@@ -79,6 +92,9 @@ int calibrate_display(CPDLANConnectionObject &worker)
     sensor->SetDisplayType(kEmissiveDisplay, backlight_type_for_model(job.job_parameters.model_name));
     basic_monitor &link = worker.link();
     const bool engine = choose_engine(link, preferences);
+    // A later stop is the run's: its engine flag matches the generator shown.
+    if (worker.stop_requested())
+        return stopped_before_the_run(link);
 
     CCalibrationObject calibration(preferences);
     const CPDLANConnectionObject::stoppable_scope stoppable(worker, [&calibration] { calibration.stop_job(); });

@@ -93,6 +93,7 @@ sim_display::sim_display(char id)
 
 sim_reply sim_display::handle(char type, const QByteArray &body)
 {
+    last_request = type + body;
     if (fault.kind == sim_fault_kind::refuse_be && fault.consume())
         return sim_reply::refusal(static_cast<char>(type + 1));
     switch (type) {

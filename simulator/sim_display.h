@@ -130,6 +130,7 @@ public:
     std::array<quint16, 3> fan_states {{1, 1, 0}};
 
     // What the display was asked to do, for tests to check.
+    QByteArray last_request;         // message type and body ("C1147" a read of 0x1147)
     int saves = 0;
     quint8 expert_mode = 0;
     QList<quint16> ir_keys;          // the keys it carried out

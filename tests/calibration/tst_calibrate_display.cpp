@@ -27,6 +27,10 @@
 
 namespace {
 
+// The displays always answer: a reply late on a busy machine is waited for,
+// a held one the longer.
+constexpr qint64 kReplyFloorMs = 2000;
+constexpr qint64 kHeldReplyFloorMs = 30000;
 constexpr quint64 kSeed = 23;
 constexpr double kSpread = 1.5;     // a worse batch than a production run
 constexpr int kGreySteps = 32;
@@ -193,7 +197,7 @@ class tst_calibrate_display : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { wait_service::set_io_timeout_floor_ms(2000); }
+    void initTestCase() { wait_service::set_io_timeout_floor_ms(kReplyFloorMs); }
 
     void calibrated_display_meets_the_target_data()
     {
@@ -381,6 +385,29 @@ private slots:
         const auto run = w.f.run_and_stop(w.f.job(w.display, {JOB_TASK_CALIBRATE}),
                                           [](const job_recording &r) { return r.sub_steps().size() >= 12; });
         QCOMPARE(run->error_code(), -9000);
+        QCOMPARE(w.f.control(w.display, control_code::kPatchGenerator), 1);
+        QVERIFY(!w.record().calibrated);
+    }
+
+    // A cancel between the placement check and the run, at the engine
+    // choice: the pattern that the check left on goes off in the generator
+    // the display shows, the engine's, though the choice was cut short.
+    void cancel_at_the_engine_choice()
+    {
+        calibration_wall w(setup {"VW-5540QE", path::engine});
+        QVERIFY2(w.ready(), qPrintable(w.f.error()));
+        // The engine on from an earlier use: the check shows its generator.
+        w.f.wall().with_display(w.display, [](sim_display &d) { d.controls.set(control_code::kEngineSwitch, 2, 2); });
+        // Replies are held while the job is stopped.
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+        const auto run = w.f.stop_at_held_reply(w.f.job(w.display, {JOB_TASK_CALIBRATE}), w.display,
+                                                [](const sim_display &d) {
+                                                    return d.last_request == "C1147"
+                                                           && d.controls.value(control_code::kEnginePatchGenerator) == 2;
+                                                });
+        wait_service::set_io_timeout_floor_ms(kReplyFloorMs);
+        QCOMPARE(run->error_code(), -9000);
+        QCOMPARE(w.f.control(w.display, control_code::kEnginePatchGenerator), 1);
         QCOMPARE(w.f.control(w.display, control_code::kPatchGenerator), 1);
         QVERIFY(!w.record().calibrated);
     }

@@ -7,7 +7,9 @@
 #include "calibration/calibration_result_codes.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
+#include "display_protocol/link_status.h"
 #include "display_protocol/wait_service.h"
+#include "jobs/defined_task.h"
 #include "simulator/loopback_block.h"
 #include "tests/calibration/panel_sensor.h"
 #include "tests/display_protocol/monitor_fixture.h"
@@ -524,7 +526,84 @@ private slots:
         QCOMPARE(f.control(control_code::kPatchGenerator), 1);
     }
 
+    // A stop at any moment of the run leaves the patch generators off, also
+    // where the run ends with another code than the stop's.
+    void a_stop_leaves_the_generators_off_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<int>("result");
+        QTest::newRow("during the first measurement, which fails")
+            << int(kFirstMeasurement) << false << int(sensor_status::kFailed);
+        QTest::newRow("while the display refuses its configuration")
+            << int(kRefusedConfiguration) << false << int(link_status::kRefused);
+        QTest::newRow("during the calibrated greyscale") << int(kCalibratedGreyscale) << false << int(kStopped);
+        QTest::newRow("engine, at the final store") << int(kFinalStore) << true << int(kStopped);
+    }
+
+    void a_stop_leaves_the_generators_off()
+    {
+        QFETCH(int, moment);
+        QFETCH(bool, engine);
+        QFETCH(int, result);
+        calibration_preferences preferences = table_preferences();
+        preferences.measure_after_calibration = true;
+        preferences.grey_steps = 2;
+        run_fixture f(16, preferences, d65_target(CTargetValue::kIntensitySpecified, 200.0),
+                      engine ? "VW-5540QE" : "VW-5530Q");
+        QVERIFY_FIXTURE(f);
+        if (engine)
+            QCOMPARE(f.m.monitor.set_vcp_1147_and_wait(true), 0);
+        f.calibration.SetUseQuillonEngine(engine);
+        // As the placement check leaves it.
+        QCOMPARE(f.m.monitor.set_vcp_2c8_or_2c3(2, engine), 0);
+        CCalibrationObject &calibration = f.calibration;
+        basic_monitor &link = f.m.monitor;
+        // As the worker stops a job.
+        const auto stop = [&link, &calibration] {
+            link.stop_job();
+            calibration.stop_job();
+        };
+        switch (moment) {
+        case kFirstMeasurement:
+            f.sensor.adjust = [stop](CCIEXYZ &, int) {
+                stop();
+                return int(sensor_status::kFailed);
+            };
+            break;
+        case kRefusedConfiguration:
+            // The stop reaches the run while the display's refusal of the
+            // first configuration write comes back.
+            f.m.display([](sim_display &d) { d.controls.force(control_code::kColorPreset, 1); });
+            f.m.fx.wall.refuse_writes(f.m.fx.display, control_code::kColorPreset);
+            f.sensor.adjust = [&calibration, stop](CCIEXYZ &, int n) {
+                if (n == 1)
+                    QMetaObject::invokeMethod(&calibration, stop, Qt::QueuedConnection);
+                return 0;
+            };
+            break;
+        case kCalibratedGreyscale:
+            connect(&calibration, &CCalibrationObject::StartingDefinedTask, [stop](int task) {
+                if (task == kDefinedTaskMeasureCalibrated)
+                    stop();
+            });
+            break;
+        case kFinalStore:
+            connect(&calibration, &CCalibrationObject::misc_status, stop);
+            break;
+        }
+
+        QCOMPARE(f.calibration.RunCalibration(), result);
+
+        QCOMPARE(f.control(control_code::kPatchGenerator), 1);
+        if (engine)
+            QCOMPARE(f.control(control_code::kEnginePatchGenerator), 1);
+        QVERIFY(!f.calibration.GetAdjustValue().calibrated);
+    }
+
 private:
+    enum stop_moment { kFirstMeasurement, kRefusedConfiguration, kCalibratedGreyscale, kFinalStore };
+
     // The loop's starting state as the phase sets it: levels full, the
     // transform from the display's measured primaries.
     static void prepare_levels(run_fixture &f)
