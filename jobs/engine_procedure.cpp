@@ -44,8 +44,9 @@ int engine_procedure::select(int procedure)
 int engine_procedure::start()
 {
     m_worker.wait_until_ready();
+    // A stop before the start leaves the procedure that was selected.
     if (const int status = m_link.set_vcp_1018(kStartOrResume))
-        return status;
+        return m_worker.stop_requested() ? abandon() : status;
     uint run = 0;
     if (const int status = m_link.wait_for_vcp_2aa(run, kRunRunning))
         return fail_with(status);
@@ -165,6 +166,9 @@ int engine_procedure::wait_finished()
 
 int engine_procedure::leave(bool wait_first)
 {
+    // Leaving puts the display back: a stop that came at the end does not
+    // keep it in the procedure.
+    const basic_monitor::restoring_scope restoring(m_link);
     if (wait_first)
         m_worker.wait_until_ready();
     if (const int status = m_link.set_vcp_1017(kLeaveProcedure))

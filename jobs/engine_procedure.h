@@ -59,7 +59,8 @@ public:
     // Selects the procedure; -1039 when the display refuses it.
     int select(int procedure);
     // Waits until the engine is ready, starts the procedure and waits until
-    // it runs.
+    // it runs. After a stop the selected procedure is left
+    // (JOB_RESULT_STOPPED).
     int start();
     // Polls until the engine leaves its running states: 0 to go on with
     // finish, or the task's result: JOB_RESULT_STOPPED after a stop (the
@@ -72,7 +73,8 @@ public:
     int wait_finished();
     // Leaves the finished procedure: the error of the write, else the final
     // ready wait's result (0, or -1 when the engine never became ready).
-    // With |wait_first| the engine must be ready before it is left.
+    // With |wait_first| the engine must be ready before it is left. After a
+    // stop too, each command with its one attempt.
     int leave(bool wait_first);
     // Resumes a procedure that waits.
     int resume();

@@ -56,6 +56,9 @@ private slots:
             d.engine.config.busy_polls = 3;
             d.engine.measurements.clear();
             d.history.clear();
+            // No procedure left selected by a test that failed.
+            d.engine.command_written(sim_engine::kStop);
+            d.engine.select(sim_engine::kNoProcedure);
         });
         m_fixture->wall().clear_log();
         m_fixture->instrument().clearCalls();
@@ -206,30 +209,48 @@ private slots:
             QVERIFY(states.isEmpty());
     }
 
-    // A stop while the engine is busy tells it to stop and leaves the
-    // procedure: the display is not left in it.
-    void a_stop_while_busy_leaves_the_procedure_data()
+    // A stop at any moment of a procedure leaves it: the display is not left
+    // in it. Stopped while the engine is busy, it is told to stop first.
+    void a_stop_leaves_the_procedure_data()
     {
         QTest::addColumn<int>("task");
-        QTest::newRow("update calibration") << int(JOB_TASK_UPDATE_CALIBRATION);
-        QTest::newRow("measurement") << int(JOB_TASK_MEASURE);
-        QTest::newRow("reset settings") << int(JOB_TASK_RESET_SETTINGS);
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<int>("result");
+        const QList<QPair<int, QByteArray>> tasks {{int(JOB_TASK_UPDATE_CALIBRATION), "update calibration"},
+                                                   {int(JOB_TASK_MEASURE), "measurement"},
+                                                   {int(JOB_TASK_RESET_SETTINGS), "reset settings"}};
+        for (const auto &task : tasks) {
+            QTest::newRow(task.second + ", at the selection") << task.first << int(kAtSelection)
+                                                               << int(JOB_RESULT_STOPPED);
+            QTest::newRow(task.second + ", while busy") << task.first << int(kWhileBusy) << int(JOB_RESULT_STOPPED);
+            // Too late to stop the engine: the finished procedure is left.
+            QTest::newRow(task.second + ", once finished") << task.first << int(kOnceFinished) << 0;
+        }
     }
-    void a_stop_while_busy_leaves_the_procedure()
+    void a_stop_leaves_the_procedure()
     {
         QFETCH(int, task);
+        QFETCH(int, moment);
+        QFETCH(int, result);
         wall_task_fixture &f = *m_fixture;
-        f.wall().with_display(m_display, [](sim_display &d) { d.engine.config.never_finishes = true; });
-        // Stopped at the first poll that finds the engine busy, well before
-        // the polls run out.
-        const auto run = f.stop_at_held_reply(f.job(m_display, {task}), m_display, [](const sim_display &d) {
-            return d.engine.state_value() == sim_engine::kBusy && d.engine.running();
+        f.wall().with_display(m_display, [moment](sim_display &d) { d.engine.config.never_finishes = moment == kWhileBusy; });
+        // The job waits for the display's reply at that moment while it is
+        // stopped.
+        const auto run = f.stop_at_held_reply(f.job(m_display, {task}), m_display, [moment](const sim_display &d) {
+            switch (moment) {
+            case kAtSelection:
+                return d.last_request.startsWith("E1017") && d.engine.selected() != sim_engine::kNoProcedure;
+            case kWhileBusy:
+                return d.engine.state_value() == sim_engine::kBusy && d.engine.running();
+            default:
+                return d.last_request == "C02AA" && d.engine.run_value() == sim_engine::kFinished;
+            }
         });
-        QCOMPARE(run->error_code(), int(JOB_RESULT_STOPPED));
-        QCOMPARE(run->result().result, int(JOB_RESULT_STOPPED));
         QCOMPARE(f.control(m_display, control_code::kEngineProcedure), 0);
-        QVERIFY(f.writes(m_display, control_code::kEngineState).contains(2));
         QCOMPARE(f.writes(m_display, control_code::kEngineProcedure).last(), 0);
+        QCOMPARE(run->error_code(), result);
+        if (moment == kWhileBusy)
+            QVERIFY(f.writes(m_display, control_code::kEngineState).contains(2));
     }
 
     // The display keeps the last 13 characters of the sensor's names.
@@ -354,6 +375,8 @@ private slots:
     }
 
 private:
+    enum stop_moment { kAtSelection, kWhileBusy, kOnceFinished };
+
     std::unique_ptr<wall_task_fixture> m_fixture;
     int m_display = -1;
 };
