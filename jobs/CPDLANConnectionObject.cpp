@@ -215,8 +215,13 @@ int CPDLANConnectionObject::wait_until_ready()
 {
     for (int pass = 0; pass < kReadyPolls; ++pass) {
         int value = 0, max = 0;
-        if (m_link->get_vcp_1018(value, max) == 0 && (value == 0 || value == 3))
+        const int status = m_link->get_vcp_1018(value, max);
+        if (status == 0 && (value == 0 || value == 3))
             return 0;
+        // After a stop a read makes one attempt (putting the display back) or
+        // none: a display that did not answer it is not polled again.
+        if (status != 0 && stop_requested())
+            return -1;
         report_status(CAL_STATUS_WAIT, kStatusIntervalMs);
         wait_service::sleep_ms(kStatusIntervalMs);
     }

@@ -58,7 +58,8 @@ public:
     int sleep_with_status(int ms);
     // Polls the display's engine state (control 0x1018) until it is idle,
     // once a second, at most 20 times: 0, or -1 when it never was. A stop
-    // does not cut it short.
+    // does not cut short the wait for a display that answers, but after a
+    // stop a read that fails ends it at once.
     int wait_until_ready();
     // Pauses |ms| on the display link in steps of a second, reporting each
     // as a sub-step. Returns 0.

@@ -17,6 +17,12 @@ namespace {
 constexpr int kEngineOn = 2;
 constexpr int kPositions = 3;
 constexpr qint64 kHeldReplyFloorMs = 30000;
+// A silent display's request times out after this (real ms, at time scale 0).
+constexpr qint64 kSilentReplyWaitMs = 500;
+// The nominal wait for the first byte of a reply.
+constexpr qint64 kReplyWaitMs = 2000;
+// A cancel that ends within this much simulated time ends promptly.
+constexpr qint64 kPromptCancelMs = 10000;
 
 using procedure_setup = std::function<void(sim_display &)>;
 
@@ -251,6 +257,54 @@ private slots:
         QCOMPARE(run->error_code(), result);
         if (moment == kWhileBusy)
             QVERIFY(f.writes(m_display, control_code::kEngineState).contains(2));
+    }
+
+    // A display that falls silent while its engine is busy: Cancel gives each
+    // command that leaves the procedure its one attempt, and the waits for
+    // the engine poll no more once their read goes unanswered. The job ends
+    // within seconds of simulated time, not after twenty ready polls.
+    void cancel_on_a_silent_display_ends_promptly_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::newRow("update calibration") << int(JOB_TASK_UPDATE_CALIBRATION);
+        QTest::newRow("measurement") << int(JOB_TASK_MEASURE);
+        QTest::newRow("reset settings") << int(JOB_TASK_RESET_SETTINGS);
+    }
+    void cancel_on_a_silent_display_ends_promptly()
+    {
+        QFETCH(int, task);
+        wall_task_fixture &f = *m_fixture;
+        f.wall().with_display(m_display, [](sim_display &d) { d.engine.config.never_finishes = true; });
+        int frames_at_stop = 0;
+        qint64 waited_at_stop = 0;
+        const auto silenced = [&] {
+            frames_at_stop = f.frames(m_display).size();
+            f.wall().set_fault(m_display, sim_fault_kind::silent);
+            wait_service::set_io_timeout_floor_ms(kSilentReplyWaitMs);
+            waited_at_stop = wait_service::nominal_ms_waited();
+        };
+        // Stopped at a poll of the busy engine, the display silent from its
+        // reply on.
+        const auto run = f.stop_at_held_reply(
+            f.job(m_display, {task}), m_display,
+            [](const sim_display &d) {
+                return d.last_request == "C1018" && d.engine.state_value() == sim_engine::kBusy && d.engine.running();
+            },
+            silenced);
+        const qint64 waited = wait_service::nominal_ms_waited() - waited_at_stop;
+        f.wall().set_fault(m_display, sim_fault_kind::none);
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+
+        QCOMPARE(run->error_code(), int(JOB_RESULT_STOPPED));
+        // Every request after the stop went unanswered and cost a reply wait.
+        const QList<QByteArray> requests = f.frames(m_display).mid(frames_at_stop);
+        const qint64 simulated = waited + requests.size() * kReplyWaitMs;
+        QVERIFY2(simulated <= kPromptCancelMs,
+                 qPrintable(QStringLiteral("%1 ms: %2 requests, %3 ms of pauses")
+                                .arg(simulated).arg(requests.size()).arg(waited)));
+        // Stop the engine, wait until it is ready, wait for its run to end,
+        // leave the procedure: one attempt each.
+        QCOMPARE(requests, (QList<QByteArray>{"E10180002", "C1018", "C02AA", "E10170000"}));
     }
 
     // The display keeps the last 13 characters of the sensor's names.

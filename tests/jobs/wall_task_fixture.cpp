@@ -195,13 +195,16 @@ std::unique_ptr<job_recording> wall_task_fixture::run_and_stop(
 }
 
 std::unique_ptr<job_recording> wall_task_fixture::stop_at_held_reply(
-    const job_list_item &job, int handle, const std::function<bool(const sim_display &)> &when)
+    const job_list_item &job, int handle, const std::function<bool(const sim_display &)> &when,
+    const std::function<void()> &at_stop)
 {
     m_wall->hold_reply(handle, when);
-    auto recording = run_and_stop(job, [this, &job, handle](const job_recording &) {
+    auto recording = run_and_stop(job, [this, &job, handle, &at_stop](const job_recording &) {
         if (!m_wall->reply_held(handle))
             return false;
         m_pool->stop_job_by_id(job.job_id);
+        if (at_stop)
+            at_stop();
         m_wall->release_reply(handle);
         return true;
     });

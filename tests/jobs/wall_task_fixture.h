@@ -105,9 +105,11 @@ public:
     // Starts |job| and stops it while it waits for the first reply display
     // |handle| gives while |when| holds, which is held back until then: a
     // moment the job cannot pass by, however late this thread looks. The
-    // process's I/O floor must outlast the hold. Waits for its results.
+    // process's I/O floor must outlast the hold. |at_stop|, when given, runs
+    // right after the stop, before the reply goes out. Waits for its results.
     std::unique_ptr<job_recording> stop_at_held_reply(const job_list_item &job, int handle,
-                                                      const std::function<bool(const sim_display &)> &when);
+                                                      const std::function<bool(const sim_display &)> &when,
+                                                      const std::function<void()> &at_stop = nullptr);
 
     // Every frame display |handle| received since the wall's log was last
     // cleared: message type and body ("C02C3" a read, "E02C30001" a write,
