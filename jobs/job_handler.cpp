@@ -26,6 +26,23 @@ job_handler::job_handler(QueryThreadPool *pool, layout_manager *layout, QObject 
 
 void job_handler::add_jobs(const QList<job_list_item> &jobs)
 {
+    count_pending(jobs);
+    if (m_pool)
+        m_pool->add_job(jobs);
+}
+
+void job_handler::cancel_jobs(QList<job_list_item> jobs)
+{
+    count_pending(jobs);
+    for (job_list_item &job : jobs) {
+        pending_job_cancelled(job.job_id);
+        job.result = JOB_RESULT_CANCELLED;
+        job_results(job);
+    }
+}
+
+void job_handler::count_pending(const QList<job_list_item> &jobs)
+{
     for (const job_list_item &job : jobs) {
         m_job_positions.insert(job.job_id, job.position);
         display_job_status_info_item stored;
@@ -37,8 +54,6 @@ void job_handler::add_jobs(const QList<job_list_item> &jobs)
         }
         emit update_display_job_status_info_item(job.position, stored);
     }
-    if (m_pool)
-        m_pool->add_job(jobs);
 }
 
 void job_handler::stop_all_jobs(bool force)

@@ -32,6 +32,10 @@ public:
 
     // Counts each job as pending for its display, then queues them all.
     void add_jobs(const QList<job_list_item> &jobs);
+    // Jobs that never reached the pool end as the pool ends its pending ones
+    // on a stop: counted, cancelled and reported with JOB_RESULT_CANCELLED,
+    // so that their displays' summaries show the cancel like the others'.
+    void cancel_jobs(QList<job_list_item> jobs);
     void stop_all_jobs(bool force);
 
     // The summary of the display at |position| (a zero one when it has none).
@@ -55,6 +59,7 @@ public slots:
     void calibration_status(int job_id, calibration_job_status_info_item item);
 
 private:
+    void count_pending(const QList<job_list_item> &jobs);
     // Changes the summary of the display of |job_id|, when the job is one of
     // this hub's, and announces the summary now stored.
     template <typename Change>

@@ -243,11 +243,11 @@ void KQ_multithreaded_operation_progress_dialog::cancel_unfed_jobs()
     m_feed_timer.stop();
     const QList<job_list_item> cancelled = m_unfed;
     m_unfed.clear();
-    for (job_list_item job : cancelled) {
+    for (const job_list_item &job : cancelled)
         show_queued(job);
-        job.result = JOB_RESULT_CANCELLED;
-        job_results(job);
-    }
+    // Through the handler, as the pool's cancelled jobs come: their rows and
+    // their tiles show the cancel alike.
+    m_handler.cancel_jobs(cancelled);
     refresh_counts();
 }
 

@@ -83,7 +83,8 @@ private:
     void show_every_row();
     // Hands the next few started jobs to the pool and shows their rows.
     void feed_jobs();
-    // The started jobs not yet handed over end as cancelled, with their rows.
+    // The started jobs not yet handed over end as cancelled, in their rows and
+    // on their tiles.
     void cancel_unfed_jobs();
     void show_queued(const job_list_item &job);
     void fit_columns();

@@ -239,8 +239,8 @@ private slots:
     }
 
     // A wall's jobs reach the pool a few at a time; a cancel before the last
-    // of them is handed over still ends every one, each in its own row, and
-    // none starts afterwards.
+    // of them is handed over still ends every one, each in its own row and on
+    // its tile alike, and none starts afterwards.
     void cancelling_before_every_job_is_handed_over_ends_them_all()
     {
         constexpr int kJobs = 20;
@@ -264,6 +264,15 @@ private slots:
         for (const job_list_item &job : dialog.get_job_results())
             cancelled += job.result == JOB_RESULT_CANCELLED;
         QVERIFY2(cancelled >= kJobs - handed_over, qPrintable(QString::number(cancelled)));
+        for (const job_list_item &job : dialog.get_job_results()) {
+            display_layout_item tile;
+            QCOMPARE(fx.wall.layout().get_item(job.position, tile), 0);
+            QCOMPARE(tile.job_status.last_result, job.effective_result());
+            QCOMPARE(tile.job_status.pending, 0);
+            QCOMPARE(tile.job_status.running, 0);
+            if (job.effective_result() != 0)
+                QCOMPARE(status_of(dialog, job.position), error_code_text(tile.job_status.last_result));
+        }
         dialog.reject();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
