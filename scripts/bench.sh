@@ -72,9 +72,17 @@ function column(text, name,    found) {
 function maximum(cell) { sub(/ \/.*/, "", cell); return cell + 0 }
 function stall_row(run, operation, text,    apart, own, met) {
     sub(/^[^:]*: /, "", text)
+    # A probe that could not measure says why instead of its figures.
+    if (text ~ /^no figures: /) {
+        printf "| %s | %s | %s | | | | | | |\n", run, operation, text
+        return
+    }
     apart = column(text, "apart from proven pauses")
     own = column(text, "own work")
-    met = (maximum(apart) < 50 ? "met" : "NOT met") " / " (maximum(own) < 25 ? "met" : "NOT met")
+    if (apart == "?" || own == "?")
+        met = "?"
+    else
+        met = (maximum(apart) < 50 ? "met" : "NOT met") " / " (maximum(own) < 25 ? "met" : "NOT met")
     printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", run, operation, column(text, "whole"), apart, \
            column(text, "proven pauses"), column(text, "blocked"), column(text, "processor wait"), own, met
 }'

@@ -25,7 +25,9 @@
 // thread, a file). Beside them, the machine's own pauses proven by
 // machine_pause_detector; only those are left out of the figure the goal is
 // judged on ("apart from proven pauses"). The longest stalls are named by
-// the call stacks sampled while they lasted.
+// the call stacks sampled while they lasted. A probe that cannot read the
+// scheduler statistics, its own or the pause watchers', gives no figures but
+// the error.
 class event_loop_stall_probe
 {
 public:
@@ -46,7 +48,9 @@ public:
         double apart() const { return whole - pauses; }
     };
 
-    event_loop_stall_probe()
+    // |schedule| is where each measured thread reads its scheduler statistics.
+    explicit event_loop_stall_probe(const std::string &schedule = machine_pause_detector::kOwnSchedule)
+        : m_schedule_file(schedule), m_pauses(schedule)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
@@ -59,7 +63,11 @@ public:
         stop();
         m_ticks.clear();
         m_stalls.clear();
-        m_schedule = machine_pause_detector::open_own_schedule();
+        m_error.clear();
+        m_schedule = machine_pause_detector::open_schedule(m_schedule_file);
+        if (m_schedule < 0)
+            m_error = machine_pause_detector::schedule_error(m_schedule_file, errno);
+        m_running = true;
         m_pauses.start();
         m_paused = false;
         record_tick(false);
@@ -82,17 +90,24 @@ public:
     }
     void stop()
     {
-        if (m_schedule < 0)
+        if (!m_running)
             return;
+        m_running = false;
         m_timer.stop();
         m_sampler.stop();
         m_pauses.stop();
-        ::close(m_schedule);
+        if (m_schedule >= 0)
+            ::close(m_schedule);
         m_schedule = -1;
-        split();
+        if (m_error.empty())
+            m_error = m_pauses.error();
+        if (m_error.empty())
+            split();
     }
 
-    // After stop: every tick's stall.
+    // After stop: empty, or why there are no figures.
+    const std::string &error() const { return m_error; }
+    // After stop: every tick's stall (none after an error).
     const std::vector<stall> &stalls() const { return m_stalls; }
     // The value below which a fraction |p| of the ticks' |part| stayed (1.0: the largest).
     template <typename Part> double percentile(double p, Part part) const
@@ -112,6 +127,10 @@ public:
     // percentile of each column, in ms.
     std::string summary() const
     {
+        if (!m_error.empty())
+            return "no figures: " + m_error;
+        if (m_stalls.empty())
+            return "no figures: the timer never ticked";
         std::string text;
         for (const auto &[name, part] : columns()) {
             char figures[96];
@@ -168,7 +187,11 @@ private:
     void record_tick(bool resumed)
     {
         tick now {machine_pause_detector::now_ns(), 0, 0, resumed};
-        machine_pause_detector::read_schedule(m_schedule, &now.on_cpu_ns, &now.waiting_ns);
+        if (m_error.empty()) {
+            const int failure = machine_pause_detector::read_schedule(m_schedule, &now.on_cpu_ns, &now.waiting_ns);
+            if (failure != 0)
+                m_error = machine_pause_detector::schedule_error(m_schedule_file, failure);
+        }
         m_ticks.push_back(now);
         m_last_tick_ns = now.at_ns;
     }
@@ -226,7 +249,10 @@ private:
     }
 
     QTimer m_timer;
+    std::string m_schedule_file;
+    bool m_running = false;
     int m_schedule = -1;
+    std::string m_error;
     long long m_started_ns = 0;
     std::vector<tick> m_ticks;
     std::vector<stall> m_stalls;

@@ -48,23 +48,38 @@ public:
         clock_gettime(CLOCK_MONOTONIC, &t);
         return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
     }
+    // The calling thread's scheduler statistics, where the kernel keeps them.
+    static constexpr const char *kOwnSchedule = "/proc/thread-self/schedstat";
+
     // The calling thread's time on a processor and waiting for one (ns), the
-    // first two fields of its scheduler statistics; false where the kernel
-    // does not keep them.
-    static bool read_schedule(int fd, long long *on_cpu, long long *waiting)
+    // first two fields of the statistics open on |fd|: 0, or the errno of the
+    // failure (EBADMSG for a text that is not two numbers).
+    static int read_schedule(int fd, long long *on_cpu, long long *waiting)
     {
         char text[128];
         const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-        if (n <= 0)
-            return false;
+        if (n < 0)
+            return errno;
         text[n] = '\0';
-        char *end = nullptr;
-        *on_cpu = std::strtoll(text, &end, 10);
-        *waiting = std::strtoll(end, nullptr, 10);
-        return true;
+        char *cpu_end = nullptr;
+        char *wait_end = nullptr;
+        const long long cpu = std::strtoll(text, &cpu_end, 10);
+        const long long wait = std::strtoll(cpu_end, &wait_end, 10);
+        if (cpu_end == text || wait_end == cpu_end)
+            return EBADMSG;
+        *on_cpu = cpu;
+        *waiting = wait;
+        return 0;
     }
-    static int open_own_schedule() { return ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC); }
+    // The descriptor, or -1 with errno set.
+    static int open_schedule(const std::string &file) { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }
+    static std::string schedule_error(const std::string &file, int error)
+    {
+        return "cannot read the scheduler statistics " + file + ": " + std::strerror(error);
+    }
 
+    // |schedule| is where each watcher reads its own statistics.
+    explicit machine_pause_detector(std::string schedule = kOwnSchedule) : m_schedule(std::move(schedule)) {}
     ~machine_pause_detector() { stop(); }
 
     void start()
@@ -128,6 +143,15 @@ public:
             most = std::max(most, w->total_wait_ns);
         return most;
     }
+    // After stop: empty, or why a watcher could not read its own wait for a
+    // processor (its lateness then counts whole).
+    std::string error() const
+    {
+        for (const auto &w : m_watchers)
+            if (w->schedule_error != 0)
+                return schedule_error(m_schedule, w->schedule_error);
+        return {};
+    }
     bool real_time() const
     {
         return !m_watchers.empty()
@@ -138,16 +162,14 @@ public:
     {
         char text[256];
         if (real_time())
-            std::snprintf(text, sizeof text,
-                          "watchers at real-time priority on all %zu processors, own waits subtracted",
+            std::snprintf(text, sizeof text, "watchers at real-time priority on all %zu processors",
                           m_watchers.size());
         else
-            std::snprintf(text, sizeof text,
-                          "watchers at normal priority (real-time refused: %s) on %zu processors, own waits "
-                          "subtracted",
+            std::snprintf(text, sizeof text, "watchers at normal priority (real-time refused: %s) on %zu processors",
                           m_watchers.empty() ? "-" : std::strerror(m_watchers.front()->refusal),
                           m_watchers.size());
-        return text;
+        const std::string failure = error();
+        return text + (failure.empty() ? ", own waits subtracted" : ", own waits not subtracted (" + failure + ")");
     }
 
 private:
@@ -162,6 +184,7 @@ private:
         std::atomic<bool> ready {false};
         bool real_time = false;
         int refusal = 0;
+        int schedule_error = 0;     // the first failure to read its statistics
         long long longest_wait_ns = 0;
         long long total_wait_ns = 0;
         std::vector<interval> room;
@@ -180,9 +203,9 @@ private:
         w.real_time = w.refusal == 0;
         if (!w.real_time)
             setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), -20);
-        const int fd = open_own_schedule();
+        const int fd = open_schedule(m_schedule);
         long long on_cpu = 0, waited = 0;
-        read_schedule(fd, &on_cpu, &waited);
+        w.schedule_error = fd < 0 ? errno : read_schedule(fd, &on_cpu, &waited);
         std::size_t count = 0;
         w.ready = true;
         long long due = now_ns() + kTickNs;
@@ -192,7 +215,8 @@ private:
             }
             const long long woke = now_ns();
             long long waited_now = waited;
-            read_schedule(fd, &on_cpu, &waited_now);
+            if (w.schedule_error == 0)
+                w.schedule_error = read_schedule(fd, &on_cpu, &waited_now);
             const long long own_wait = waited_now - waited;
             waited = waited_now;
             w.total_wait_ns += own_wait;
@@ -223,6 +247,7 @@ private:
         return both;
     }
 
+    std::string m_schedule;
     std::vector<std::unique_ptr<watcher>> m_watchers;
     std::atomic<bool> m_running {false};
 };

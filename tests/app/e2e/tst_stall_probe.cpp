@@ -1,13 +1,18 @@
 // The stall probe itself: the program's threads cannot keep the pause
 // watchers from a processor, so the pauses it proves are the machine's; time
-// the event loop's thread is blocked counts in the stall; a long stall is named.
+// the event loop's thread is blocked counts in the stall; a long stall is named;
+// scheduler statistics that cannot be read give an error, not figures.
 #include "event_loop_stall_probe.h"
 #include "machine_pause_detector.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,12 +91,20 @@ public:
     ordinary_sleeper()
     {
         m_thread = std::thread([this] {
-            const int fd = machine_pause_detector::open_own_schedule();
+            const std::string file = machine_pause_detector::kOwnSchedule;
+            const int fd = machine_pause_detector::open_schedule(file);
+            if (fd < 0) {
+                m_error = machine_pause_detector::schedule_error(file, errno);
+                return;
+            }
             long long on_cpu = 0, before = 0, after = 0;
-            machine_pause_detector::read_schedule(fd, &on_cpu, &before);
+            int failure = machine_pause_detector::read_schedule(fd, &on_cpu, &before);
             while (!m_stop.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            machine_pause_detector::read_schedule(fd, &on_cpu, &after);
+            if (failure == 0)
+                failure = machine_pause_detector::read_schedule(fd, &on_cpu, &after);
+            if (failure != 0)
+                m_error = machine_pause_detector::schedule_error(file, failure);
             m_waited_ns = after - before;
             ::close(fd);
         });
@@ -102,11 +115,14 @@ public:
         m_thread.join();
         return m_waited_ns;
     }
+    // After stop: empty, or why there is no figure.
+    const std::string &error() const { return m_error; }
 
 private:
     std::thread m_thread;
     std::atomic<bool> m_stop {false};
     long long m_waited_ns = 0;
+    std::string m_error;
 };
 
 long long thread_cpu_ns()
@@ -137,11 +153,14 @@ class tst_stall_probe : public QObject
 private slots:
     void pauses_beside_a_full_load_are_the_machines_own();
     void blocked_time_counts_and_long_stalls_are_named();
+    void statistics_that_cannot_be_read_give_an_error_not_figures_data();
+    void statistics_that_cannot_be_read_give_an_error_not_figures();
 };
 
 void tst_stall_probe::pauses_beside_a_full_load_are_the_machines_own()
 {
     long long sleeper_waited = 0;
+    std::string sleeper_error;
     int processors = 0;
     machine_pause_detector detector;
     {
@@ -152,9 +171,12 @@ void tst_stall_probe::pauses_beside_a_full_load_are_the_machines_own()
         std::this_thread::sleep_for(std::chrono::milliseconds(kLoadMs));
         detector.stop();
         sleeper_waited = sleeper.stop();
+        sleeper_error = sleeper.error();
         qInfo("%d processors, each with a spinning thread and %d pairs answering each other, for %d ms",
               load.processors(), kPairsPerProcessor, kLoadMs);
     }
+    QVERIFY2(detector.error().empty(), detector.error().c_str());
+    QVERIFY2(sleeper_error.empty(), sleeper_error.c_str());
     const std::vector<machine_pause_detector::interval> pauses = detector.pauses();
     long long longest = 0;
     for (const machine_pause_detector::interval &p : pauses)
@@ -207,6 +229,46 @@ void tst_stall_probe::blocked_time_counts_and_long_stalls_are_named()
     QVERIFY2(places.find("largest own-work piece: ") != std::string::npos
                  && places.find("probe_test_work_on_the_loop") != std::string::npos,
              places.c_str());
+}
+
+void tst_stall_probe::statistics_that_cannot_be_read_give_an_error_not_figures_data()
+{
+    QTest::addColumn<QByteArray>("contents");   // of the statistics file; null: there is none
+    QTest::newRow("no such file") << QByteArray();
+    QTest::newRow("not two numbers") << QByteArray("tst_stall_probe\n");
+}
+
+void tst_stall_probe::statistics_that_cannot_be_read_give_an_error_not_figures()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("schedstat"));
+    if (!contents.isNull()) {
+        QFile statistics(file);
+        QVERIFY(statistics.open(QIODevice::WriteOnly));
+        QCOMPARE(statistics.write(contents), qint64(contents.size()));
+    }
+    const std::string schedule = file.toStdString();
+
+    machine_pause_detector detector(schedule);
+    detector.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    detector.stop();
+    const std::string how = detector.how();
+    QVERIFY2(detector.error().find(schedule) != std::string::npos, how.c_str());
+    QVERIFY2(how.find("own waits not subtracted (" + detector.error() + ")") != std::string::npos, how.c_str());
+
+    event_loop_stall_probe probe(schedule);
+    probe.start();
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    probe.stop();
+    QVERIFY2(probe.error().find(schedule) != std::string::npos, probe.summary().c_str());
+    QCOMPARE(QString::fromStdString(probe.summary()), QString::fromStdString("no figures: " + probe.error()));
+    QVERIFY(probe.stalls().empty());
+    QCOMPARE(QString::fromStdString(probe.places()), QString());
 }
 
 QTEST_MAIN(tst_stall_probe)
