@@ -200,9 +200,18 @@ void tst_stall_probe::blocked_time_counts_and_long_stalls_are_named()
 {
     constexpr int kSleepMs = 60;
     constexpr int kWorkMs = 40;
+    // The loop's own work in the sleep's tick: its timers and the stack
+    // samples taken meanwhile, with room for a sanitizer build.
+    constexpr double kLoopWorkMs = 15.0;
     event_loop_stall_probe probe;
     probe.start();
-    QTimer::singleShot(50, [] { probe_test_sleep_on_the_loop(kSleepMs); });
+    long long slept_from = 0;
+    long long slept_to = 0;
+    QTimer::singleShot(50, [&] {
+        slept_from = machine_pause_detector::now_ns();
+        probe_test_sleep_on_the_loop(kSleepMs);
+        slept_to = machine_pause_detector::now_ns();
+    });
     QTimer::singleShot(200, [] { probe_test_work_on_the_loop(kWorkMs * 1000000LL); });
     // The loop itself, not QTest::qWait, which sleeps between its rounds.
     QEventLoop loop;
@@ -210,19 +219,30 @@ void tst_stall_probe::blocked_time_counts_and_long_stalls_are_named()
     loop.exec();
     probe.stop();
     qInfo("%s\n%s", probe.summary().c_str(), probe.places().c_str());
+    QVERIFY2(probe.error().empty(), probe.error().c_str());
 
-    const auto &stalls = probe.stalls();
-    const auto by = [&stalls](double event_loop_stall_probe::stall::*part) {
-        return *std::max_element(stalls.begin(), stalls.end(),
-                                 [part](const auto &a, const auto &b) { return a.*part < b.*part; });
-    };
-    // The sleep is neither work nor waiting for a processor (but for the
-    // wake-ups the stack samples cost a busy machine), and all of it is stall.
-    const event_loop_stall_probe::stall asleep = by(&event_loop_stall_probe::stall::blocked);
-    QVERIFY2(asleep.blocked >= kSleepMs / 3, probe.summary().c_str());
-    QVERIFY2(asleep.apart() >= asleep.blocked - asleep.pauses - event_loop_stall_probe::kTickMs,
-             probe.summary().c_str());
-    const event_loop_stall_probe::stall working = by(&event_loop_stall_probe::stall::own_work);
+    using stall = event_loop_stall_probe::stall;
+    const std::vector<stall> &stalls = probe.stalls();
+    const auto asleep = std::find_if(stalls.begin(), stalls.end(), [&](const stall &s) {
+        return s.from_ns <= slept_from && s.to_ns >= slept_to;
+    });
+    QVERIFY2(slept_to > 0 && asleep != stalls.end(), probe.summary().c_str());
+    const double slept_ms = double(slept_to - slept_from) / 1e6;
+    const QByteArray figures = QString::asprintf("slept %.1f ms; its tick %.1f ms late: blocked %.1f, processor "
+                                                 "wait %.1f, own work %.1f",
+                                                 slept_ms, asleep->whole, asleep->blocked, asleep->waiting,
+                                                 asleep->own_work)
+                                   .toLatin1();
+    // All of the sleep is stall: the tick after it came that much late.
+    QVERIFY2(asleep->whole >= slept_ms - event_loop_stall_probe::kTickMs, figures.constData());
+    // And it is blocked time, not work; only the waits for a processor that
+    // the stack samples' wake-ups cost a busy machine come out of it.
+    QVERIFY2(asleep->blocked + asleep->waiting >= slept_ms - event_loop_stall_probe::kTickMs - kLoopWorkMs,
+             figures.constData());
+    QVERIFY2(asleep->blocked >= kSleepMs / 3, figures.constData());
+    const stall working = *std::max_element(stalls.begin(), stalls.end(), [](const stall &a, const stall &b) {
+        return a.own_work < b.own_work;
+    });
     QVERIFY2(working.own_work >= kWorkMs, probe.summary().c_str());
     const std::string places = probe.places();
     QVERIFY2(places.find("probe_test_sleep_on_the_loop") != std::string::npos, places.c_str());
