@@ -34,8 +34,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -338,6 +340,30 @@ bool reachable(const QString &address)
     return connected;
 }
 
+// Runs the event loop until |done| holds or |patience_ms| have passed;
+// whether it holds. QTest::qWait sleeps up to 10 ms at a time between its
+// rounds, and the stall figures would count those sleeps as the program's
+// blocked time; the loop only waits for its next event.
+bool run_events_until(const std::function<bool()> &done, int patience_ms)
+{
+    constexpr int kCheckMs = 10;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start(kCheckMs);
+    patience.start(patience_ms);
+    loop.exec();
+    return done();
+}
+
 QColor fault_fill()
 {
     display_layout_item failed;
@@ -390,7 +416,7 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     auto *retry = named<QPushButton>(*dialog, "retry_pushButton");
     QVERIFY(table && close && retry);
     // Every job has ended once Close is offered.
-    QTRY_VERIFY_WITH_TIMEOUT(close->isEnabled(), operation_patience_ms());
+    QVERIFY(run_events_until([close] { return close->isEnabled(); }, operation_patience_ms()));
     QCOMPARE(table->rowCount(), kDisplays);
     // What follows until the operator's Retry is the test's own looking.
     m_stalls->pause();
@@ -421,8 +447,9 @@ void tst_wall_scale::retry_in(KQ_multithreaded_operation_progress_dialog *dialog
     m_retried = true;
     // The dialog closes by itself once every retried job has succeeded; a
     // job failing again keeps it open, showing why.
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible() || (close->isEnabled() && !failed_rows(*table).empty()),
-                             operation_patience_ms());
+    run_events_until([dialog, close, table] {
+        return !dialog->isVisible() || (close->isEnabled() && !failed_rows(*table).empty());
+    }, operation_patience_ms());
     QStringList retried;
     for (int row = 0; row < table->rowCount(); ++row) {
         const int position = table->item(row, 0)->data(Qt::UserRole).toInt();
@@ -445,7 +472,7 @@ void tst_wall_scale::run_with_faults(event_loop_stall_probe &stalls, const QList
             // A failed check must not leave the operation waiting for the operator.
             while (dialog->isVisible()) {
                 dialog->reject();
-                QTest::qWait(50);
+                run_events_until([dialog] { return !dialog->isVisible(); }, 50);
             }
         },
         operation_patience_ms() / 2);
