@@ -23,7 +23,6 @@
 #include "app/window/Tessaline.h"
 #include "app/window/introduction_choices.h"
 #include "calibration/calibration_task.h"
-#include "colour/CTargetValue.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "layout_setup/layout_wizard_flow.h"
@@ -31,7 +30,6 @@
 #include "sensors/CSensor.h"
 #include "sensors/CTargetSensor.h"
 #include "tests/layout_setup/layout_wizard_driver.h"
-#include "tests/support/table_calibration.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,7 +321,6 @@ int main(int argc, char *argv[])
     controller.startSensorDetection();
     if (!wait_for(sensor_open, kSensorPatienceMs))
         return fail("the simulated i1Display Pro was not found (is scripts/simulated-wall.sh serving?)");
-    controller.setTarget(table_calibration::d65_power_target());
     // As on a laptop whose user has maximised the window.
     window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.show();
