@@ -46,7 +46,8 @@ KQ_update_factory_color_calibration_dialog::KQ_update_factory_color_calibration_
       m_sensor(guarded_sensor::active())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint);
+    // A title bar alone; the flags carry the window type too, which keeps it a window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     ui->status_tableWidget->setColumnCount(kColumnCount);
     ui->status_tableWidget->setHorizontalHeaderLabels({tr("Display #"), tr("Status"), tr("Date/Time"),
                                                        tr("Color Sensor Model"), tr("Color Sensor Serial #")});

@@ -41,7 +41,8 @@ KQ_update_uniformity_correction_dialog::KQ_update_uniformity_correction_dialog(Q
 {
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    setWindowFlags(Qt::WindowTitleHint);
+    // A title bar alone; the flags carry the window type too, which keeps it a window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const uniformity_point_counts counts =
         uniformity_point_counts::from_preferences(preferences() ? preferences()->GetUniformityPointCounts() : 0);
     ui->h_spinBox->setMinimum(kMinimumPoints);

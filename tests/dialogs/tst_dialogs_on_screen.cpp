@@ -1,7 +1,8 @@
 // Every dialog on a laptop's screen: a real (virtual) X screen of 1366 x 768
 // whose task bar leaves 1366 x 728. Each dialog, with room left for a title
 // bar, lies inside that area, and the buttons that close it are in view and
-// the topmost thing under the mouse.
+// the topmost thing under the mouse. Each is a window of its own, not drawn
+// inside the window it belongs to.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 #include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
 #include "dialogs/KQ_Custom_White_Point_Dialog.h"
@@ -76,6 +77,8 @@ struct dialog_case
     opener open;
     // The buttons that close it; none named: those of its button box.
     QStringList closing;
+    // What it is to the window system; the Summary is a tool window.
+    Qt::WindowType type = Qt::Dialog;
 };
 
 QList<dialog_case> dialog_cases()
@@ -96,7 +99,8 @@ QList<dialog_case> dialog_cases()
         {"preferences", [](QWidget &, layout_manager &) { return std::make_unique<KQ_Preferences_Dialog>(); },
          button_box},
         {"information", [](QWidget &parent, layout_manager &) { return std::make_unique<KQ_Information_Dialog>(&parent); },
-         {"print_pushButton", "pdf_pushButton"}},
+         {"print_pushButton", "pdf_pushButton"},
+         Qt::Tool},
         {"target offset",
          [](QWidget &parent, layout_manager &) {
              return std::make_unique<kq_calibration_offset_dialog>(kGainDisplay, &parent);
@@ -192,13 +196,7 @@ private slots:
         QCOMPARE(free.size(), QSize(kScreenWidth, kFreeHeight));
     }
 
-    void fits_with_its_buttons_in_view_data()
-    {
-        QTest::addColumn<int>("which");
-        const QList<dialog_case> cases = dialog_cases();
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases.at(i).name) << i;
-    }
+    void fits_with_its_buttons_in_view_data() { add_dialog_rows(); }
 
     void fits_with_its_buttons_in_view()
     {
@@ -236,9 +234,33 @@ private slots:
         dialog->reject();
     }
 
+    void shows_as_a_window_of_its_own_data() { add_dialog_rows(); }
+
+    void shows_as_a_window_of_its_own()
+    {
+        QFETCH(int, which);
+        const dialog_case entry = dialog_cases().at(which);
+        std::unique_ptr<QDialog> dialog = entry.open(m_window, m_wall.layout());
+        QVERIFY2(dialog, "the dialog did not load");
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QVERIFY(dialog->isWindow());
+        QCOMPARE(dialog->windowType(), entry.type);
+        QVERIFY(dialog->windowHandle());
+        dialog->reject();
+    }
+
     void cleanupTestCase() { m_window.close(); }
 
 private:
+    static void add_dialog_rows()
+    {
+        QTest::addColumn<int>("which");
+        const QList<dialog_case> cases = dialog_cases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases.at(i).name) << i;
+    }
+
     adjustment_wall m_wall{2, "VW-5540QE"};
     QWidget m_window;
 };
