@@ -7,6 +7,7 @@
 #include "app/controller/master_globals.h"
 #include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/error_messages.h"
+#include "app/services/ui/scroll_wheel_filter.h"
 #include "app/services/ui/tree_lookup.h"
 #include "control_panel/control_row_binder.h"
 #include "control_panel/core/control_page_rows.h"
@@ -73,6 +74,7 @@ kq_monitor_control_panel_dialog::kq_monitor_control_panel_dialog(int layout_inde
     form.dateEdit->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    wheel_edits_focused_inputs_only(*this);
 
     if (count < 2) {
         form.apply_to_select_type_comboBox->hide();

@@ -5,6 +5,7 @@
 #include "app/controller/master_globals.h"
 #include "app/services/preferences.h"
 #include "app/services/ui/dialog_screen_fit.h"
+#include "app/services/ui/scroll_wheel_filter.h"
 #include "colour/CMonitorTracker.h"
 #include "dialogs/display_link_session.h"
 #include "dialogs/engine_procedure_jobs.h"
@@ -43,6 +44,7 @@ KQ_update_uniformity_correction_dialog::KQ_update_uniformity_correction_dialog(Q
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // A title bar alone; the flags carry the window type too, which keeps it a window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    wheel_edits_focused_inputs_only(*this);
     const uniformity_point_counts counts =
         uniformity_point_counts::from_preferences(preferences() ? preferences()->GetUniformityPointCounts() : 0);
     ui->h_spinBox->setMinimum(kMinimumPoints);

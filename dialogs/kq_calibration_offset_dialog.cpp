@@ -7,6 +7,7 @@
 #include "app/services/string_resource.h"
 #include "app/services/ui/dialog_screen_fit.h"
 #include "app/services/ui/message_boxes.h"
+#include "app/services/ui/scroll_wheel_filter.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "dialogs/active_sensor_measurement.h"
@@ -41,6 +42,7 @@ kq_calibration_offset_dialog::kq_calibration_offset_dialog(int displayIndex, QWi
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    wheel_edits_focused_inputs_only(*this);
     setWindowTitle(tr("Calibration Target Offset for display # %1").arg(displayIndex + 1));
     show_target();
 

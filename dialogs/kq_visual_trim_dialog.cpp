@@ -3,6 +3,7 @@
 #include "app/controller/MasterControl.h"
 #include "app/controller/master_globals.h"
 #include "app/services/ui/dialog_screen_fit.h"
+#include "app/services/ui/scroll_wheel_filter.h"
 #include "ui_kq_visual_trim_dialog.h"
 
 #include <QPointF>
@@ -34,6 +35,7 @@ kq_visual_trim_dialog::kq_visual_trim_dialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    wheel_edits_focused_inputs_only(*this);
     m_vcpTimer.set_held(true);
     m_backlightTimer.set_held(true);
     connect(&m_vcpTimer, &QTimer::timeout, this, &kq_visual_trim_dialog::vcp_timer_timeout);

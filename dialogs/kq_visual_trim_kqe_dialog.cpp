@@ -3,6 +3,7 @@
 #include "app/controller/MasterControl.h"
 #include "app/controller/master_globals.h"
 #include "app/services/ui/dialog_screen_fit.h"
+#include "app/services/ui/scroll_wheel_filter.h"
 #include "dialogs/engine_trim_texts.h"
 #include "display_protocol/wait_service.h"
 #include "ui_kq_visual_trim_kqe_dialog.h"
@@ -53,6 +54,7 @@ kq_visual_trim_kqe_dialog::kq_visual_trim_kqe_dialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    wheel_edits_focused_inputs_only(*this);
     ui->tabWidget->setCurrentIndex(0);
     m_vcpTimer.set_held(true);
     m_backlightTimer.set_held(true);

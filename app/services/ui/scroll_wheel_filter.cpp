@@ -11,6 +11,9 @@
 
 namespace {
 
+// Set on a dialog by wheel_edits_focused_inputs_only.
+constexpr char kFocusedOnly[] = "tessaline_wheel_edits_focused_inputs_only";
+
 // Scroll bars are how an area scrolls: they keep the wheel.
 bool edits_under_wheel(const QWidget &widget)
 {
@@ -20,11 +23,13 @@ bool edits_under_wheel(const QWidget &widget)
         || qobject_cast<const QAbstractSlider *>(&widget);
 }
 
-bool inside_scroll_area(const QWidget &widget)
+// Inside a scroll area, or inside a dialog that writes to a display as its
+// inputs change.
+bool wheel_needs_focus(const QWidget &widget)
 {
     for (const QWidget *outer = &widget; !outer->isWindow() && outer->parentWidget();) {
         outer = outer->parentWidget();
-        if (qobject_cast<const QAbstractScrollArea *>(outer))
+        if (qobject_cast<const QAbstractScrollArea *>(outer) || outer->property(kFocusedOnly).toBool())
             return true;
     }
     return false;
@@ -49,9 +54,9 @@ protected:
                 widget->setFocusPolicy(Qt::StrongFocus);
             return false;
         }
-        if (widget->hasFocus() || !inside_scroll_area(*widget))
+        if (widget->hasFocus() || !wheel_needs_focus(*widget))
             return false;
-        // Unaccepted, the wheel goes on to the parents and so to the area.
+        // Unaccepted, the wheel goes on to the parents and so to any area.
         event->ignore();
         return true;
     }
@@ -67,4 +72,9 @@ void install_scroll_wheel_filter()
         return;
     installed = new scroll_wheel_filter(application);
     application->installEventFilter(installed);
+}
+
+void wheel_edits_focused_inputs_only(QWidget &dialog)
+{
+    dialog.setProperty(kFocusedOnly, true);
 }

@@ -4,6 +4,7 @@
 #include "app/services/ui/scroll_wheel_filter.h"
 #include "main_window_fixture.h"
 #include "tests/support/form_child.h"
+#include "tests/support/widget_input.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -25,19 +26,17 @@
 
 #include <memory>
 
+using widget_input::activate_without_focus;
+using widget_input::edits_under_wheel;
+using widget_input::turn_wheel_over;
+using widget_input::value_of;
+
 namespace {
 
 constexpr int kWheelStep = 120;
 // Short enough for any dock's content to scroll.
 constexpr int kShortDockHeight = 90;
 constexpr int kTallContent = 2000;
-
-bool edits_under_wheel(const QWidget &widget)
-{
-    return !qobject_cast<const QScrollBar *>(&widget)
-        && (qobject_cast<const QComboBox *>(&widget) || qobject_cast<const QAbstractSpinBox *>(&widget)
-            || qobject_cast<const QAbstractSlider *>(&widget));
-}
 
 QStringList wheel_inputs(const QWidget &dock)
 {
@@ -47,15 +46,6 @@ QStringList wheel_inputs(const QWidget &dock)
             names << child->objectName();
     names.sort();
     return names;
-}
-
-QVariant value_of(const QWidget &input)
-{
-    if (auto *combo = qobject_cast<const QComboBox *>(&input))
-        return combo->currentIndex();
-    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(&input))
-        return spin->text();
-    return qobject_cast<const QAbstractSlider *>(&input)->value();
 }
 
 // Halfway, so that the wheel can move it either way.
@@ -69,32 +59,6 @@ void set_halfway(QWidget &input)
         spin->setValue((spin->minimum() + spin->maximum()) / 2);
     else if (auto *real = qobject_cast<QDoubleSpinBox *>(&input))
         real->setValue((real->minimum() + real->maximum()) / 2);
-}
-
-// One notch, as the window system delivers it: to the widget under the
-// pointer at |input|'s centre, spontaneous, so that the wheel may focus
-// what it passes over as well as edit it.
-void turn_wheel_over(QWidget &input, int delta)
-{
-    QWidget *window = input.window();
-    const QPoint centre = input.mapTo(window, input.rect().center());
-    QWidget *under = window->childAt(centre);
-    QVERIFY(under == &input || input.isAncestorOf(under));
-    const QPointF local = under->mapFrom(window, centre);
-    QWheelEvent event(local, QPointF(window->mapToGlobal(centre)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    qApp->notify(under, &event);
-}
-
-// |widget|'s window active, with the focus on none of its widgets: where the
-// wheel may give the focus, it does.
-void activate_without_focus(QWidget &widget)
-{
-    QApplication::setActiveWindow(widget.window());
-    QVERIFY(QTest::qWaitForWindowActive(widget.window()));
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
 }
 
 // Turns the wheel over |input| in |area|, first without and then with the
