@@ -386,6 +386,9 @@ void Tessaline::status_operations_dock_floated(bool floating)
 
 void Tessaline::reshowDocks()
 {
+    // Shown again, tabbed docks would change the tab in front and the column
+    // its heights: they come back as they were arranged.
+    const QByteArray arrangement = saveState(kWindowStateVersion);
     QList<QDockWidget *> shown;
     for (QDockWidget *dock : m_docks) {
         if (dock->isVisible()) {
@@ -396,6 +399,7 @@ void Tessaline::reshowDocks()
     QCoreApplication::processEvents();
     for (QDockWidget *dock : shown)
         dock->show();
+    restoreState(arrangement, kWindowStateVersion);
 }
 
 void Tessaline::startup_complete()

@@ -86,6 +86,7 @@ private slots:
     void docks_data();
     void docks();
     void docks_tabbed_at_first_start();
+    void opening_a_project_keeps_the_docks_as_arranged();
     void floated_dock_takes_its_size_hint_data();
     void floated_dock_takes_its_size_hint();
     void geometry_and_dock_layout_survive_a_new_window();
@@ -324,6 +325,35 @@ void tst_main_window::docks_tabbed_at_first_start()
              QList<QDockWidget *>{window.dock(kDisplayMeasurementsDock)});
     QCOMPARE(front_tab_beside(window, QStringLiteral("Display Control")), QStringLiteral("Connection"));
     QVERIFY(window.tabifiedDockWidgets(window.dock(kColorimeterDock)).isEmpty());
+}
+
+// Opening a project shows the docks again: the tabs in front and the
+// heights the user chose stay.
+void tst_main_window::opening_a_project_keeps_the_docks_as_arranged()
+{
+    Tessaline &window = m_fixture->window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QDir().mkpath(m_fixture->projects_folder()));
+    const QString path = m_fixture->projects_folder() + QStringLiteral("docks.tslw");
+    m_fixture->answer_file_dialog(path);
+    action(window, "actionSave_Project_As")->trigger();
+    QVERIFY(QFile::exists(path));
+
+    QDockWidget *settings = window.dock(kDisplayControlDock);
+    settings->raise();
+    window.resizeDocks({settings}, {settings->height() - 30}, Qt::Vertical);
+    QCoreApplication::processEvents();
+    const QString front = front_tab_beside(window, QStringLiteral("Calibration Target"));
+    const int height = settings->height();
+
+    m_fixture->answer_file_dialog(path);
+    action(window, "actionOpen_Project")->trigger();
+    QCOMPARE(window.project_file_path(), path);
+    QCoreApplication::processEvents();
+    QCOMPARE(front_tab_beside(window, QStringLiteral("Connection")), QStringLiteral("Display Control"));
+    QCOMPARE(front_tab_beside(window, QStringLiteral("Calibration Target")), front);
+    QCOMPARE(settings->height(), height);
 }
 
 void tst_main_window::floated_dock_takes_its_size_hint_data()
