@@ -36,6 +36,8 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -72,6 +74,17 @@ const dock_floated_slot kDockFloatedSlots[kDockCount] = {
     &Tessaline::test_pattern__dock_floated,
     &Tessaline::status_operations_dock_floated,
 };
+
+// The bar under a group of tabbed docks, for a group that is not made yet:
+// one tab titled |title| in |window|'s font.
+int dock_tab_bar_height(const QWidget &window, const QString &title)
+{
+    QTabBar bar;
+    bar.setShape(QTabBar::RoundedSouth);
+    bar.setFont(window.font());
+    bar.addTab(title);
+    return bar.sizeHint().height();
+}
 
 } // namespace
 
@@ -291,32 +304,99 @@ void Tessaline::showEvent(QShowEvent *event)
 }
 
 // The dock area keeps the heights its first layout gave, when the window was
-// still small: once it has its size, each column's height is shared out
-// again by what its docks' contents ask for.
+// still small: once it has its size, a column too short for its docks has
+// the docks that do not fit tabbed together, and each column's height is
+// shared out again by what its docks' contents ask for.
 void Tessaline::fitDocksToContents()
 {
-    for (const Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
-        QList<QDockWidget *> column;
-        QList<int> wanted;
-        int available = 0;
-        int smallest = 0;
-        for (QDockWidget *dock : m_docks) {
-            if (dock->isFloating() || !dock->isVisible() || dockWidgetArea(dock) != area)
-                continue;
-            const QList<QDockWidget *> pages = tabifiedDockWidgets(dock);
-            if (std::any_of(column.cbegin(), column.cend(), [&pages](QDockWidget *d) { return pages.contains(d); }))
-                continue; // its tab group is in the column already
-            int height = dock->sizeHint().height();
-            for (const QDockWidget *page : pages)
-                height = qMax(height, page->sizeHint().height());
-            column.append(dock);
-            wanted.append(height);
-            available += dock->height();
-            smallest = qMax(smallest, dock->minimumSizeHint().height());
-        }
-        if (column.size() > 1)
-            resizeDocks(column, dock_column_heights(wanted, available, smallest), Qt::Vertical);
+    for (const Qt::DockWidgetArea side : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+        tabOverflowingDocks(dockColumn(side));
+        shareColumnHeight(dockColumn(side));
     }
+}
+
+// The column's places, top first, each named by its first dock.
+QList<QDockWidget *> Tessaline::dockColumn(Qt::DockWidgetArea side) const
+{
+    QList<QDockWidget *> column;
+    for (QDockWidget *dock : m_docks) {
+        if (dock->isFloating() || !dock->isVisible() || dockWidgetArea(dock) != side)
+            continue;
+        const QList<QDockWidget *> pages = tabifiedDockWidgets(dock);
+        if (std::none_of(column.cbegin(), column.cend(), [&pages](QDockWidget *d) { return pages.contains(d); }))
+            column.append(dock);
+    }
+    return column;
+}
+
+// |dock| and the docks tabbed with it, in the order of their tabs.
+QList<QDockWidget *> Tessaline::dockPages(QDockWidget *dock) const
+{
+    return QList<QDockWidget *>{dock} + tabifiedDockWidgets(dock);
+}
+
+dock_column_group Tessaline::dockGroup(QDockWidget *dock) const
+{
+    const QList<QDockWidget *> pages = dockPages(dock);
+    int height = 0;
+    for (const QDockWidget *page : pages)
+        height = qMax(height, page->sizeHint().height());
+    return {height, pages.size() > 1};
+}
+
+dock_column_extents Tessaline::dockColumnExtents() const
+{
+    return {dock_tab_bar_height(*this, m_docks[kConnectionDock]->windowTitle()),
+            style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this)};
+}
+
+// The side columns run beside the wall view, from the menu bar to the status
+// bar.
+int Tessaline::dockColumnHeight() const
+{
+    return centralWidget()->height();
+}
+
+// The docks below those that fit join one group of tabs, with the page in
+// front of the first of them still in front: one dock shown whole rather
+// than all of them scrolled.
+void Tessaline::tabOverflowingDocks(const QList<QDockWidget *> &column)
+{
+    QList<dock_column_group> groups;
+    for (QDockWidget *dock : column)
+        groups.append(dockGroup(dock));
+    const int kept = dock_groups_kept_apart(groups, dockColumnHeight(), dockColumnExtents());
+    if (kept + 1 >= column.size())
+        return;
+    QDockWidget *first = column.at(kept);
+    const QList<QDockWidget *> firstPages = dockPages(first);
+    const auto front = std::find_if(firstPages.cbegin(), firstPages.cend(),
+                                    [](const QDockWidget *page) { return !page->visibleRegion().isEmpty(); });
+    const int width = first->width();
+    for (int i = kept + 1; i < column.size(); ++i)
+        for (QDockWidget *page : dockPages(column.at(i)))
+            tabifyDockWidget(first, page);
+    if (front != firstPages.cend())
+        (*front)->raise();
+    // The new tab bar asks for every title's width; its titles are shortened
+    // instead, and the wall view keeps its room.
+    resizeDocks({first}, {width}, Qt::Horizontal);
+}
+
+void Tessaline::shareColumnHeight(const QList<QDockWidget *> &column)
+{
+    if (column.size() < 2)
+        return;
+    const dock_column_extents extents = dockColumnExtents();
+    QList<int> wanted;
+    int smallest = 0;
+    for (QDockWidget *dock : column) {
+        const dock_column_group group = dockGroup(dock);
+        wanted.append(dock_place_height(group, extents));
+        smallest = qMax(smallest, dock_place_height({dock->minimumSizeHint().height(), group.tabbed}, extents));
+    }
+    const int available = dockColumnHeight() - (column.size() - 1) * extents.separator;
+    resizeDocks(column, dock_column_heights(wanted, available, smallest), Qt::Vertical);
 }
 
 // On the screen the window starts on (for a stored geometry, the one it was

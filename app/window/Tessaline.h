@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controller/startup_views.h"
+#include "app/window/dock_column_fit.h"
 #include "app/window/main_window_docks.h"
 
 #include <QList>
@@ -193,6 +194,13 @@ private:
     void connectControllerDock();
     void restoreWindowLayout();
     void fitDocksToContents();
+    QList<QDockWidget *> dockColumn(Qt::DockWidgetArea side) const;
+    QList<QDockWidget *> dockPages(QDockWidget *dock) const;
+    dock_column_group dockGroup(QDockWidget *dock) const;
+    dock_column_extents dockColumnExtents() const;
+    int dockColumnHeight() const;
+    void tabOverflowingDocks(const QList<QDockWidget *> &column);
+    void shareColumnHeight(const QList<QDockWidget *> &column);
     // Nothing kept of the docks: they are fitted to their contents once shown.
     bool m_fitDocksOnShow = false;
     void placeOnScreen(bool restored);

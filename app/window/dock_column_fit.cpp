@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -9,6 +10,22 @@ namespace {
 int total_of(const QList<int> &heights, int from)
 {
     return std::accumulate(heights.cbegin() + from, heights.cend(), 0);
+}
+
+// The column's height with the groups from |kept| on tabbed together.
+int column_height(const QList<dock_column_group> &groups, int kept, const dock_column_extents &extents)
+{
+    QList<dock_column_group> places = groups.mid(0, kept);
+    if (kept < groups.size()) {
+        const auto rest = groups.mid(kept);
+        const auto tallest = std::max_element(rest.cbegin(), rest.cend(),
+                                              [](const auto &a, const auto &b) { return a.height < b.height; });
+        places.append({tallest->height, rest.size() > 1 || rest.first().tabbed});
+    }
+    int height = (places.size() - 1) * extents.separator;
+    for (const dock_column_group &place : places)
+        height += dock_place_height(place, extents);
+    return height;
 }
 
 } // namespace
@@ -33,4 +50,17 @@ QList<int> dock_column_heights(const QList<int> &wanted, int available, int mini
         heights << qMax(minimum, int(share));
     }
     return heights;
+}
+
+int dock_place_height(const dock_column_group &group, const dock_column_extents &extents)
+{
+    return group.height + (group.tabbed ? extents.tab_bar : 0);
+}
+
+int dock_groups_kept_apart(const QList<dock_column_group> &groups, int available, const dock_column_extents &extents)
+{
+    int kept = groups.size();
+    while (kept > 1 && column_height(groups, kept, extents) > available)
+        --kept;
+    return kept;
 }

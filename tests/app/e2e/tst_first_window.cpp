@@ -1,7 +1,9 @@
 // Where the main window opens on a real (virtual) X screen of a laptop's or a
 // desktop's size: with nothing stored, large enough to work in and inside the
-// screen's free area; with a stored window, as it was kept, brought inside
-// the screen when it was kept on a larger one.
+// screen's free area, the docks in view on the right whole; with a stored
+// window, as it was kept, brought inside the screen when it was kept on a
+// larger one, and its docks as the user arranged them.
+#include "tests/app/e2e/docks_in_view.h"
 #include "tests/app/window/main_window_fixture.h"
 #include "tests/support/rect_text.h"
 
@@ -37,6 +39,7 @@ private slots:
     }
     void opens_inside_the_screen_data();
     void opens_inside_the_screen();
+    void keeps_the_docks_as_arranged();
 };
 
 void tst_first_window::opens_inside_the_screen_data()
@@ -80,12 +83,38 @@ void tst_first_window::opens_inside_the_screen()
         const int asked = connection->sizeHint().height();
         QTRY_VERIFY2(connection->height() * 20 >= asked * 19,
                      qPrintable(QStringLiteral("the Connection dock is %1 of %2").arg(connection->height()).arg(asked)));
+        // Where the column cannot hold every dock, those below are tabbed.
+        QTRY_VERIFY2(docks_shown_short(window, Qt::RightDockWidgetArea).isEmpty(),
+                     qPrintable(docks_shown_short(window, Qt::RightDockWidgetArea).join(", ")));
     } else if (kept) {
         QCOMPARE(QRect(window.pos(), window.size()), stored);
     } else {
         QVERIFY(window.width() < stored.width() && window.height() < stored.height());
         QVERIFY(window.width() >= kSmallest.width() && window.height() >= kSmallest.height());
     }
+}
+
+// Docks the user took out of their tabs stay out at the next start, on a
+// screen where a first start tabs them.
+void tst_first_window::keeps_the_docks_as_arranged()
+{
+    main_window_fixture fixture;
+    Tessaline &first = fixture.window();
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QDockWidget *colorimeter = first.dock(kColorimeterDock);
+    QTRY_VERIFY(!first.tabifiedDockWidgets(colorimeter).isEmpty());
+    first.addDockWidget(Qt::RightDockWidgetArea, colorimeter);
+    QVERIFY(first.tabifiedDockWidgets(colorimeter).isEmpty());
+    QVERIFY(first.close());
+
+    Tessaline &second = fixture.new_window();
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    // The turn of the event loop in which a first start tabs the docks.
+    QCoreApplication::processEvents();
+    QCOMPARE(second.dockWidgetArea(second.dock(kColorimeterDock)), Qt::RightDockWidgetArea);
+    QVERIFY(second.tabifiedDockWidgets(second.dock(kColorimeterDock)).isEmpty());
 }
 
 QTEST_MAIN(tst_first_window)

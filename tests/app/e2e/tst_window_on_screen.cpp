@@ -1,12 +1,14 @@
 // The main window on a real (virtual) X screen of a laptop's or a desktop's
 // size, along the steps of a wall's road that change its contents: it stays
-// inside the screen's free area, its docks never lie on one another, and
-// every button a dock shows can be reached with the mouse; the Summary window
-// opens showing as much of the wall as fits.
+// inside the screen's free area, its docks never lie on one another, the
+// docks in view on the right show whole, and every button a dock shows can be
+// reached with the mouse; the Summary window opens showing as much of the
+// wall as fits.
 #include "app/window/information_dialog_host.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "dialogs/KQ_Information_Dialog.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
+#include "tests/app/e2e/docks_in_view.h"
 #include "tests/app/e2e/wall_road_fixture.h"
 #include "tests/app/window/progress_dialog_watch.h"
 #include "tests/dialogs/modal_answer.h"
@@ -37,18 +39,6 @@ constexpr int kProgressPollMs = 50;
 // The dialog grows in a step or two (its resize, the table's layout that
 // follows, the dialog's answer to it); a few more for a busy machine.
 constexpr int kSettleRounds = 10;
-
-QList<QDockWidget *> docked_and_shown(Tessaline &window)
-{
-    QList<QDockWidget *> shown;
-    for (int i = 0; i < kDockCount; ++i) {
-        QDockWidget *dock = window.dock(main_window_dock(i));
-        // A dock behind another's tab is moved out of sight, not hidden.
-        if (dock->isVisible() && !dock->isFloating() && !dock->visibleRegion().isEmpty())
-            shown << dock;
-    }
-    return shown;
-}
 
 QString describe(const QWidget &widget)
 {
@@ -84,8 +74,11 @@ void check_fits(Tessaline &window, const QString &step)
     QVERIFY2(screen.contains(window.frameGeometry()),
              qPrintable(QStringLiteral("%1: the window %2 leaves the screen %3")
                             .arg(step, rect_text(window.frameGeometry()), rect_text(screen))));
-    const QList<QDockWidget *> docks = docked_and_shown(window);
+    const QList<QDockWidget *> docks = docks_in_view(window);
     QVERIFY(!docks.isEmpty());
+    const QStringList cut = docks_shown_short(window, Qt::RightDockWidgetArea);
+    QVERIFY2(cut.isEmpty(),
+             qPrintable(QStringLiteral("%1: docks shown short: %2").arg(step, cut.join(QStringLiteral(", ")))));
     for (int i = 0; i < docks.size(); ++i)
         for (int j = i + 1; j < docks.size(); ++j)
             QVERIFY2(!docks.at(i)->geometry().intersects(docks.at(j)->geometry()),

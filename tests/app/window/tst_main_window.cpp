@@ -317,14 +317,21 @@ void tst_main_window::docks()
 void tst_main_window::docks_tabbed_at_first_start()
 {
     Tessaline &window = m_fixture->window();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // As the window builds them. Once shown, a screen too short for the
+    // column has more of them tabbed (tst_first_window, tst_window_on_screen).
     QCOMPARE(window.tabifiedDockWidgets(window.dock(kConnectionDock)),
              QList<QDockWidget *>{window.dock(kDisplayControlDock)});
     QCOMPARE(window.tabifiedDockWidgets(window.dock(kCalibrationTargetDock)),
              QList<QDockWidget *>{window.dock(kDisplayMeasurementsDock)});
-    QCOMPARE(front_tab_beside(window, QStringLiteral("Display Control")), QStringLiteral("Connection"));
     QVERIFY(window.tabifiedDockWidgets(window.dock(kColorimeterDock)).isEmpty());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.tabifiedDockWidgets(window.dock(kConnectionDock)),
+             QList<QDockWidget *>{window.dock(kDisplayControlDock)});
+    QVERIFY(window.tabifiedDockWidgets(window.dock(kCalibrationTargetDock))
+                .contains(window.dock(kDisplayMeasurementsDock)));
+    QCOMPARE(front_tab_beside(window, QStringLiteral("Display Control")), QStringLiteral("Connection"));
 }
 
 // Opening a project shows the docks again: the tabs in front and the
