@@ -9,9 +9,8 @@
 #include "dialogs/kq_calibration_offset_dialog.h"
 #include "dialogs/kq_visual_trim_dialog.h"
 #include "dialogs/kq_visual_trim_kqe_dialog.h"
-#include "display_protocol/control_codes.h"
 #include "resources/tessaline_resources.h"
-#include "tests/dialogs/adjustment_wall.h"
+#include "tests/dialogs/trim_dialog_wall.h"
 #include "tests/support/widget_input.h"
 
 #include <QGroupBox>
@@ -23,33 +22,10 @@
 
 namespace {
 
+using namespace trim_dialog_wall;
 using namespace widget_input;
 
-// The display that trims through its engine, and the one that trims gains.
-constexpr int kEngineDisplay = 0;
-constexpr int kGainDisplay = 1;
-
-CAdjustValue gain_record()
-{
-    CAdjustValue record;
-    record.calibration_mode = 1;
-    record.gain = {{0.8, 0.9, 1.0}};
-    record.backlight_setting = 60;
-    record.backlight_maximum = 100;
-    record.backlight_minimum = 10;
-    return record;
-}
-
 using opener = std::function<std::unique_ptr<QDialog>()>;
-
-template <class Dialog, class Load>
-opener loaded(Load load)
-{
-    return [load] {
-        auto dialog = std::make_unique<Dialog>();
-        return load(*dialog) == 0 ? std::unique_ptr<QDialog>(std::move(dialog)) : nullptr;
-    };
-}
 
 struct dialog_case
 {
@@ -61,17 +37,23 @@ struct dialog_case
 QList<dialog_case> dialog_cases()
 {
     return {
-        {"visual trim", loaded<kq_visual_trim_dialog>([](kq_visual_trim_dialog &d) {
-             return d.setCurrent_layoutArrayPosition(kGainDisplay);
-         }),
+        {"visual trim",
+         [] {
+             return loaded<kq_visual_trim_dialog>(
+                 [](kq_visual_trim_dialog &d) { return d.setCurrent_layoutArrayPosition(kGainDisplay); });
+         },
          true},
-        {"visual trim through the engine", loaded<kq_visual_trim_kqe_dialog>([](kq_visual_trim_kqe_dialog &d) {
-             return d.setCurrent_layoutArrayPosition(kEngineDisplay);
-         }),
+        {"visual trim through the engine",
+         [] {
+             return loaded<kq_visual_trim_kqe_dialog>(
+                 [](kq_visual_trim_kqe_dialog &d) { return d.setCurrent_layoutArrayPosition(kEngineDisplay); });
+         },
          true},
-        {"uniformity", loaded<KQ_update_uniformity_correction_dialog>([](KQ_update_uniformity_correction_dialog &d) {
-             return d.set_display(kEngineDisplay);
-         }),
+        {"uniformity",
+         [] {
+             return loaded<KQ_update_uniformity_correction_dialog>(
+                 [](KQ_update_uniformity_correction_dialog &d) { return d.set_display(kEngineDisplay); });
+         },
          true},
         {"target offset", [] { return std::make_unique<kq_calibration_offset_dialog>(kGainDisplay); }, true},
         {"custom white point", [] { return std::make_unique<KQ_Custom_White_Point_Dialog>(CColorTemperature()); },
@@ -114,9 +96,7 @@ private slots:
         tessaline_init_resources();
         install_scroll_wheel_filter();
         QVERIFY2(m_wall.ok, "the simulated displays did not start");
-        m_wall.store(kEngineDisplay, engine_calibrated_record());
-        m_wall.on_display(kEngineDisplay, [](sim_display &d) { d.controls.set(control_code::kEngineSwitch, 2, 2); });
-        m_wall.store(kGainDisplay, gain_record());
+        prepare(m_wall);
     }
 
     void an_input_follows_the_wheel_data()

@@ -17,12 +17,11 @@
 #include "dialogs/kq_visual_trim_dialog.h"
 #include "dialogs/kq_visual_trim_kqe_dialog.h"
 #include "dialogs/set_calibration_order_dialog.h"
-#include "display_protocol/control_codes.h"
 #include "layout_setup/CProjectorBrowseDlg.h"
 #include "layout_setup/KQ_tile_matrix_wizard.h"
 #include "layout_setup/display_layout_wizard_advanced.h"
 #include "resources/tessaline_resources.h"
-#include "tests/dialogs/adjustment_wall.h"
+#include "tests/dialogs/trim_dialog_wall.h"
 #include "tests/dialogs/x_work_area.h"
 #include "tests/support/rect_text.h"
 
@@ -44,31 +43,15 @@ constexpr int kFreeHeight = 728; // 768 less a 40 px task bar
 // height is kept free by hand.
 constexpr int kTitleBar = 32;
 
-CAdjustValue gain_record()
-{
-    CAdjustValue record;
-    record.calibration_mode = 1;
-    record.gain = {{0.8, 0.9, 1.0}};
-    record.backlight_setting = 60;
-    record.backlight_maximum = 100;
-    record.backlight_minimum = 10;
-    return record;
-}
-
-// The display that trims through its engine, and the one that trims gains.
-constexpr int kEngineDisplay = 0;
-constexpr int kGainDisplay = 1;
+using namespace trim_dialog_wall;
 
 using opener = std::function<std::unique_ptr<QDialog>(QWidget &parent, layout_manager &layout)>;
 
-// Built without a parent, as the program builds it, and loaded.
+// One of the trim dialogs, which take no parent.
 template <class Dialog, class Load>
-opener loaded(Load load)
+opener parentless(Load load)
 {
-    return [load](QWidget &, layout_manager &) {
-        auto dialog = std::make_unique<Dialog>();
-        return load(*dialog) == 0 ? std::unique_ptr<QDialog>(std::move(dialog)) : nullptr;
-    };
+    return [load](QWidget &, layout_manager &) { return loaded<Dialog>(load); };
 }
 
 struct dialog_case
@@ -106,16 +89,16 @@ QList<dialog_case> dialog_cases()
              return std::make_unique<kq_calibration_offset_dialog>(kGainDisplay, &parent);
          },
          button_box},
-        {"visual trim", loaded<kq_visual_trim_dialog>([](kq_visual_trim_dialog &d) {
+        {"visual trim", parentless<kq_visual_trim_dialog>([](kq_visual_trim_dialog &d) {
              return d.setCurrent_layoutArrayPosition(kGainDisplay);
          }),
          button_box},
-        {"visual trim through the engine", loaded<kq_visual_trim_kqe_dialog>([](kq_visual_trim_kqe_dialog &d) {
+        {"visual trim through the engine", parentless<kq_visual_trim_kqe_dialog>([](kq_visual_trim_kqe_dialog &d) {
              return d.setCurrent_layoutArrayPosition(kEngineDisplay);
          }),
          button_box},
         {"uniformity",
-         loaded<KQ_update_uniformity_correction_dialog>([](KQ_update_uniformity_correction_dialog &d) {
+         parentless<KQ_update_uniformity_correction_dialog>([](KQ_update_uniformity_correction_dialog &d) {
              return d.set_display(kEngineDisplay);
          }),
          {"done_pushButton"}},
@@ -185,9 +168,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         tessaline_init_resources();
         QVERIFY2(m_wall.ok, "the simulated displays did not start");
-        m_wall.store(kEngineDisplay, engine_calibrated_record());
-        m_wall.on_display(kEngineDisplay, [](sim_display &d) { d.controls.set(control_code::kEngineSwitch, 2, 2); });
-        m_wall.store(kGainDisplay, gain_record());
+        prepare(m_wall);
         // The main window's stand-in, which the dialogs belong to.
         m_window.resize(800, 600);
         m_window.show();
@@ -202,10 +183,8 @@ private slots:
     {
         QFETCH(int, which);
         const dialog_case entry = dialog_cases().at(which);
-        std::unique_ptr<QDialog> dialog = entry.open(m_window, m_wall.layout());
-        QVERIFY2(dialog, "the dialog did not load");
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        std::unique_ptr<QDialog> dialog = shown_dialog(entry);
+        QVERIFY2(dialog, "the dialog did not load or show");
         QTest::qWait(50);
         // The fit's answers from a busy X server, in before they are read.
         QGuiApplication::sync();
@@ -240,10 +219,8 @@ private slots:
     {
         QFETCH(int, which);
         const dialog_case entry = dialog_cases().at(which);
-        std::unique_ptr<QDialog> dialog = entry.open(m_window, m_wall.layout());
-        QVERIFY2(dialog, "the dialog did not load");
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        std::unique_ptr<QDialog> dialog = shown_dialog(entry);
+        QVERIFY2(dialog, "the dialog did not load or show");
         QVERIFY(dialog->isWindow());
         QCOMPARE(dialog->windowType(), entry.type);
         QVERIFY(dialog->windowHandle());
@@ -259,6 +236,16 @@ private:
         const QList<dialog_case> cases = dialog_cases();
         for (int i = 0; i < cases.size(); ++i)
             QTest::newRow(cases.at(i).name) << i;
+    }
+
+    // The row's dialog, shown on the screen; none when it did not load or show.
+    std::unique_ptr<QDialog> shown_dialog(const dialog_case &entry)
+    {
+        std::unique_ptr<QDialog> dialog = entry.open(m_window, m_wall.layout());
+        if (!dialog)
+            return nullptr;
+        dialog->show();
+        return QTest::qWaitForWindowExposed(dialog.get()) ? std::move(dialog) : nullptr;
     }
 
     adjustment_wall m_wall{2, "VW-5540QE"};
