@@ -78,7 +78,13 @@ void checkForSoftwareUpdates::send(const QUrl &address)
     const QByteArray agent = user_agent_header(m_info.user_agent);
     if (!agent.isEmpty())
         request.setRawHeader("User-Agent", agent);
+    // One question per connection: none stays open once the answer is in.
+    request.setRawHeader("Connection", "close");
     QNetworkReply *reply = m_manager.get(request);
+    // The network thread pauses its reading while this much waits unread: an
+    // answer that never ends then neither fills the memory nor keeps that
+    // thread reading too busily to take the abort that ends it.
+    reply->setReadBufferSize(kReadBufferBytes);
     m_pending.append(reply);
 
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { limitSize(reply); });

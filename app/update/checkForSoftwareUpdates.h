@@ -24,6 +24,8 @@ public:
     static constexpr qint64 kTransferTimeoutMs = 30000;
     // A larger description counts as a failed answer.
     static constexpr qint64 kMaxDescriptionBytes = 64 * 1024;
+    // Room for a whole description and the bytes that show it is too large.
+    static constexpr qint64 kReadBufferBytes = 2 * kMaxDescriptionBytes;
 
     explicit checkForSoftwareUpdates(QObject *parent = nullptr);
 

@@ -11,7 +11,8 @@ class QTcpSocket;
 
 // A minimal HTTP/1.1 server on 127.0.0.1 for the update check: each path
 // answers with a status and a body, or stays silent (accepts the request and
-// never answers). Records the headers of every request it receives.
+// never answers). Records the headers of every request it receives, and sees
+// when a client closes its connection.
 class loopback_http_server : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     int request_count() const { return m_requests.size(); }
     // The value of |name| in request |index|; empty when it was not sent.
     QByteArray request_header(int index, const QByteArray &name) const;
+    // Connections that neither side has closed yet (the server closes only
+    // those it has answered in full).
+    int open_connections() const { return m_openConnections; }
 
     // An address on which nothing listens: a server's port, closed again.
     static QUrl refusing_url(const QString &path);
@@ -46,4 +50,5 @@ private:
     QTcpServer m_server;
     QHash<QString, route> m_routes;
     QList<QList<QPair<QByteArray, QByteArray>>> m_requests;
+    int m_openConnections = 0;
 };

@@ -2,10 +2,13 @@
 #include "app/update/checkForSoftwareUpdates.h"
 #include "app/update/update_description.h"
 #include "display_protocol/wait_service.h"
+#include "endless_http_server.h"
 #include "loopback_http_server.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -91,6 +94,8 @@ private slots:
     void description_size_limit_data();
     void description_size_limit();
     void silent_server_times_out();
+    void ended_check_closes_its_connection_data();
+    void ended_check_closes_its_connection();
     void batches_in_a_row();
 
 private:
@@ -172,6 +177,7 @@ void tst_update_check::one_server()
     else
         QCOMPARE(done.message, message);
     QCOMPARE(m_server->request_count(), 1);
+    QCOMPARE(m_server->request_header(0, "Connection"), QByteArray("close"));
 }
 
 void tst_update_check::user_agent_data()
@@ -333,6 +339,54 @@ void tst_update_check::silent_server_times_out()
     QTRY_COMPARE(m_server->request_count(), 3);
     delete abandoned;
     QTest::qWait(50);
+}
+
+void tst_update_check::ended_check_closes_its_connection_data()
+{
+    QTest::addColumn<bool>("endless");   // else silent
+    QTest::addColumn<bool>("abandoned"); // the checker goes before the answer ends
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("endless answer, size limit") << true << false << "larger than";
+    QTest::newRow("silent server, time-out") << false << false << "did not answer in time";
+    QTest::newRow("endless answer, checker goes") << true << true << "";
+    QTest::newRow("silent server, checker goes") << false << true << "";
+}
+
+// However a check ends, its connection is closed and nothing more of the
+// answer is read: a server that never stops sending would otherwise keep a
+// processor busy and the memory growing, and the next check would wait
+// behind it.
+void tst_update_check::ended_check_closes_its_connection()
+{
+    QFETCH(bool, endless);
+    QFETCH(bool, abandoned);
+    QFETCH(QString, reason);
+
+    endless_http_server flood;
+    QVERIFY(flood.listening());
+    m_server->stay_silent(QStringLiteral("/silent"));
+    m_server->answer(QStringLiteral("/same"), description(210208));
+    const QUrl address = endless ? flood.url(QStringLiteral("/v.txt")) : m_server->url(QStringLiteral("/silent"));
+    const auto open_connections = [&] { return endless ? flood.open_connections() : m_server->open_connections(); };
+
+    auto checker = std::make_unique<checkForSoftwareUpdates>();
+    if (abandoned) {
+        checker->execute(test_info({address}));
+        QTRY_COMPARE(open_connections(), 1);
+        checker = std::make_unique<checkForSoftwareUpdates>();
+    } else {
+        const completion refused = run(*checker, test_info({address}));
+        QCOMPARE(refused.count, 1);
+        QCOMPARE(refused.kind, 3);
+        QVERIFY2(names_reason(refused.message, reason), qPrintable(refused.message));
+    }
+    // Closed, not only left unread: the server sees the client go.
+    QTRY_COMPARE_WITH_TIMEOUT(open_connections(), 0, 5000);
+
+    const int asked = m_server->request_count();
+    QCOMPARE(run(*checker, test_info({m_server->url(QStringLiteral("/same"))})).kind, 2);
+    QCOMPARE(m_server->request_count(), asked + 1);
 }
 
 void tst_update_check::batches_in_a_row()
