@@ -11,6 +11,7 @@
 #include "app/services/string_resource.h"
 #include "app/services/ui/file_dialogs.h"
 #include "app/services/ui/message_boxes.h"
+#include "app/window/backup_restore_report.h"
 #include "app/window/main_window_log.h"
 #include "app/window/project_backups.h"
 #include "app/window/project_file.h"
@@ -58,10 +59,12 @@ QString dialog_start_path(const QString &current_file)
 }
 
 // A message the window puts in front of the operator, in the log as well.
-void show_notice(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+void show_notice(QWidget *parent, const QString &text, QMessageBox::Icon icon, const QString &details = QString())
 {
     qCInfo(main_window_log).noquote() << "message:" << text;
-    show_notice_box(parent, text, nullptr, icon, false, false);
+    if (!details.isEmpty())
+        qCInfo(main_window_log).noquote() << "details:" << details;
+    show_detailed_notice_box(parent, text, details, icon);
 }
 
 } // namespace
@@ -339,13 +342,13 @@ void Tessaline::restore_newest_backup()
         set_current_file(QString());
         if (status != 0) {
             // Changed since it was checked.
-            unreadable.append({restored, status, set_backup_copy_aside(restored)});
+            unreadable.append(set_aside_if_damaged(restored, status));
             restored.clear();
         }
     }
     for (const unreadable_backup_copy &copy : qAsConst(unreadable))
-        qCInfo(main_window_log) << "unreadable backup" << copy.path << "status" << copy.status << "set aside as"
-                                << copy.aside;
+        qCInfo(main_window_log) << "unreadable backup" << copy.path << "status" << copy.status << copy.open_error
+                                << "set aside as" << copy.aside;
     if (restored.isEmpty() && unreadable.isEmpty())
         return;
     if (!restored.isEmpty()) {
@@ -356,6 +359,7 @@ void Tessaline::restore_newest_backup()
         qCInfo(main_window_log) << "restored backup" << restored << "title" << windowTitle() << "modified"
                                 << isWindowModified();
     }
-    show_notice(this, backup_restore_report(restored, unreadable),
-                restored.isEmpty() ? QMessageBox::Warning : QMessageBox::Critical);
+    const backup_restore_report report = make_backup_restore_report(restored, unreadable);
+    show_notice(this, report.text, restored.isEmpty() ? QMessageBox::Warning : QMessageBox::Critical,
+                report.details);
 }

@@ -1,10 +1,9 @@
 #include "app/window/project_backups.h"
 
-#include "app/services/error_code_table.h"
 #include "app/services/string_resource.h"
 #include "app/window/project_file.h"
+#include "colour/stream_record.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,12 +52,24 @@ void prune_backup_copies(const QString &folder, const QString &project_path)
         QFile::remove(QDir(folder).filePath(copies.first()));
 }
 
-QString set_backup_copy_aside(const QString &path)
+unreadable_backup_copy set_aside_if_damaged(const QString &path, int status)
 {
+    unreadable_backup_copy copy{path, status, QString(), false, QString()};
+    if (status == project_file::kErrOpen) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            copy.open_error = file.errorString();
+        return copy;
+    }
+    if (status == stream_record::kErrVersion)
+        return copy;
+    copy.damaged = true;
     const QString aside = path + QStringLiteral(".unreadable");
     const QByteArray from = QFile::encodeName(path);
     const QByteArray to = QFile::encodeName(aside);
-    return std::rename(from.constData(), to.constData()) == 0 ? aside : QString();
+    if (std::rename(from.constData(), to.constData()) == 0)
+        copy.aside = aside;
+    return copy;
 }
 
 QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
@@ -72,31 +83,7 @@ QString newest_readable_backup_copy(const QString &folder, const std::function<i
         const int status = read(path);
         if (status == 0)
             return path;
-        unreadable->append({path, status, set_backup_copy_aside(path)});
+        unreadable->append(set_aside_if_damaged(path, status));
     }
     return QString();
-}
-
-QString backup_restore_report(const QString &restored, const QList<unreadable_backup_copy> &unreadable)
-{
-    QStringList parts;
-    if (restored.isEmpty()) {
-        parts << QCoreApplication::translate("project_backups", "This application may have been incorrectly shut "
-                                                                "down, but no backup copy could be opened.");
-    } else {
-        parts << error_code_text(project_file::kBackupRestored)
-              << QCoreApplication::translate("project_backups", "Restored copy: %1")
-                     .arg(QDir::toNativeSeparators(restored));
-    }
-    if (!unreadable.isEmpty())
-        parts << QCoreApplication::translate("project_backups", "Backup copies that could not be opened:");
-    for (const unreadable_backup_copy &copy : unreadable) {
-        const QString fate =
-            copy.aside.isEmpty()
-                ? QCoreApplication::translate("project_backups", "It could not be set aside.")
-                : QCoreApplication::translate("project_backups", "It is kept as %1")
-                      .arg(QDir::toNativeSeparators(copy.aside));
-        parts << project_file::read_failure_text(copy.status, copy.path) + QLatin1Char('\n') + fate;
-    }
-    return parts.join(QStringLiteral("\n\n"));
 }

@@ -26,6 +26,7 @@ public:
     {
         QString title;
         QString text;
+        QString details;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton default_button = QMessageBox::NoButton;
@@ -86,6 +87,7 @@ private:
         seen_box seen;
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.details = box->detailedText();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
         if (box->defaultButton())

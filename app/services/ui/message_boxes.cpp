@@ -16,6 +16,7 @@ struct box_content {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton;
     QMessageBox::Icon icon;
+    QString details;
 };
 
 int run_box(QWidget *parent, const box_content &content, bool *dontShow, bool countdown,
@@ -27,6 +28,8 @@ int run_box(QWidget *parent, const box_content &content, bool *dontShow, bool co
     box.setStandardButtons(content.buttons);
     box.setDefaultButton(content.defaultButton);
     box.setIcon(content.icon);
+    if (!content.details.isEmpty())
+        box.setDetailedText(content.details);
     box.redoLayout();
     if (beforeShowing)
         beforeShowing();
@@ -42,19 +45,25 @@ int show_message_box(QWidget *parent, const QString &text, bool *dontShow,
                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
                      QMessageBox::Icon icon, bool countdown, bool placeOnLeftHalf)
 {
-    return run_box(parent, {text, buttons, defaultButton, icon}, dontShow, countdown, placeOnLeftHalf);
+    return run_box(parent, {text, buttons, defaultButton, icon, QString()}, dontShow, countdown, placeOnLeftHalf);
 }
 
 int show_notice_box(QWidget *parent, const QString &text, bool *dontShow, QMessageBox::Icon icon,
                     bool countdown, bool placeOnLeftHalf)
 {
-    return run_box(parent, {text, QMessageBox::Ok, QMessageBox::Ok, icon}, dontShow, countdown,
+    return run_box(parent, {text, QMessageBox::Ok, QMessageBox::Ok, icon, QString()}, dontShow, countdown,
                    placeOnLeftHalf);
+}
+
+int show_detailed_notice_box(QWidget *parent, const QString &text, const QString &details,
+                             QMessageBox::Icon icon)
+{
+    return run_box(parent, {text, QMessageBox::Ok, QMessageBox::Ok, icon, details}, nullptr, false, false);
 }
 
 void show_error_message(QWidget *parent, int code, bool playPrompt, bool countdown, bool placeOnLeftHalf)
 {
-    box_content content{QString(), QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Critical};
+    box_content content{QString(), QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Critical, QString()};
     error_code_message_id(code, content.text, content.icon);
     run_box(parent, content, nullptr, countdown, placeOnLeftHalf, [playPrompt] {
         if (playPrompt)

@@ -21,6 +21,11 @@ int show_message_box(QWidget *parent, const QString &text, bool *dontShow,
 int show_notice_box(QWidget *parent, const QString &text, bool *dontShow, QMessageBox::Icon icon,
                     bool countdown, bool placeOnLeftHalf);
 
+// A notice with an OK button whose |details| (when not empty) stay behind
+// the box's Show Details button, for lists too long to stand in the text.
+int show_detailed_notice_box(QWidget *parent, const QString &text, const QString &details,
+                             QMessageBox::Icon icon);
+
 // The text of a status code; with |playPrompt| the recorded error prompt
 // starts as the box opens.
 void show_error_message(QWidget *parent, int code, bool playPrompt, bool countdown, bool placeOnLeftHalf);

@@ -6,8 +6,10 @@
 #include "display_protocol/wait_service.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
+#include "test_program_child.h"
 #include "tests/support/modal_box_answerer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -16,6 +18,8 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +69,8 @@ private slots:
     void restored_project_gets_no_copies_until_named();
     void unreadable_copies_are_set_aside_data();
     void unreadable_copies_are_set_aside();
+    void copies_unreadable_for_now_stay_data();
+    void copies_unreadable_for_now_stay();
 
 private:
     void nameProject(const QString &name);
@@ -76,8 +82,12 @@ private:
     // modified |secondsAgo| seconds ago.
     void placeCopy(const QString &name, int columns, int secondsAgo);
     // What the operator reads after a restore of |restored| (none when
-    // empty) past the unreadable copies named.
-    QString recoveryReport(const QString &restored, const QStringList &unreadable) const;
+    // empty) past the copies named: |left| as "<name>: <reason>", and the
+    // damaged ones |setAside|.
+    QString recoveryReport(const QString &restored, const QStringList &left, const QStringList &setAside) const;
+    // Runs the current test row again in a child that is not root; false
+    // when that could not be done, and the row is skipped.
+    static bool runAsNobody();
 
     std::unique_ptr<main_window_fixture> m_fixture;
 };
@@ -111,9 +121,9 @@ void tst_project_backups::placeCopy(const QString &name, int columns, int second
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
 }
 
-QString tst_project_backups::recoveryReport(const QString &restored, const QStringList &unreadable) const
+QString tst_project_backups::recoveryReport(const QString &restored, const QStringList &left,
+                                            const QStringList &setAside) const
 {
-    const QString folder = m_fixture->backups_folder();
     QStringList parts;
     if (restored.isEmpty()) {
         parts << QStringLiteral("This application may have been incorrectly shut down, but no backup copy could be "
@@ -122,15 +132,35 @@ QString tst_project_backups::recoveryReport(const QString &restored, const QStri
         parts << QStringLiteral("This application may have been incorrectly shut down. A backup copy of the file "
                                 "being used has been restored. Please confirm the data is correct and save as a new "
                                 "file.")
-              << QStringLiteral("Restored copy: ") + folder + restored;
+              << QStringLiteral("Restored copy: ") + m_fixture->backups_folder() + restored;
     }
-    if (!unreadable.isEmpty())
-        parts << QStringLiteral("Backup copies that could not be opened:");
-    for (const QString &name : unreadable) {
-        parts << QStringLiteral("Error: The file appears to be an invalid format.\nFile: %1\nIt is kept as %1.unreadable")
-                     .arg(folder + name);
+    if (!left.isEmpty()) {
+        parts << QStringLiteral("Backup copies that cannot be read now, left under their names (%1):\n%2")
+                     .arg(left.size())
+                     .arg(left.join(QLatin1Char('\n')));
+    }
+    if (!setAside.isEmpty()) {
+        parts << QStringLiteral("Damaged backup copies, set aside with \".unreadable\" added to their names "
+                                "(%1):\n%2")
+                     .arg(setAside.size())
+                     .arg(setAside.join(QLatin1Char('\n')));
     }
     return parts.join(QStringLiteral("\n\n"));
+}
+
+bool tst_project_backups::runAsNobody()
+{
+    const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
+                                                    QLatin1String(QTest::currentDataTag()));
+    QByteArray output;
+    const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row},
+                                              QProcessEnvironment::systemEnvironment(), &output);
+    if (status == kCannotDropRoot)
+        return false;
+    const QByteArray passed = "PASS   : tst_project_backups::" + row.toUtf8().replace(':', '(') + ")";
+    if (status != 0 || !output.contains(passed))
+        QTest::qFail(output.constData(), __FILE__, __LINE__);
+    return true;
 }
 
 void tst_project_backups::a_burst_of_changes_gives_one_copy_after_the_delay()
@@ -342,7 +372,8 @@ void tst_project_backups::restore_after_an_unclean_shutdown()
         return;
     }
     QCOMPARE(boxes.texts(),
-             QStringList{recoveryReport(QStringLiteral("~tslw_backup_beta_2023-01-01T000000.tslw"), {})});
+             QStringList{recoveryReport(QStringLiteral("~tslw_backup_beta_2023-01-01T000000.tslw"), {}, {})});
+    QVERIFY(boxes.seen().first().details.isEmpty());
     // The newest copy by time, whatever its name says.
     QCOMPARE(m_fixture->wall().layout().item_count(), 5);
     QVERIFY(window.project_file_path().isEmpty());
@@ -427,11 +458,17 @@ void tst_project_backups::unreadable_copies_are_set_aside()
     disconnect(watch);
     QVERIFY(!markWhileOpening.contains(true));
     QVERIFY(shutdown_marker::read());
-    QCOMPARE(boxes.texts(), QStringList{recoveryReport(soundCopy ? sound : QString(), {hostile, cut})});
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(soundCopy ? sound : QString(), {}, {hostile, cut})});
+    QStringList details;
     for (const QString &name : {hostile, cut}) {
-        QVERIFY(QFile::exists(m_fixture->backups_folder() + name + QStringLiteral(".unreadable")));
-        QVERIFY(!QFile::exists(m_fixture->backups_folder() + name));
+        const QString path = m_fixture->backups_folder() + name;
+        details << QStringLiteral("Error: The file appears to be an invalid format.\nFile: %1\nIt is kept as "
+                                  "%1.unreadable")
+                       .arg(path);
+        QVERIFY(QFile::exists(path + QStringLiteral(".unreadable")));
+        QVERIFY(!QFile::exists(path));
     }
+    QCOMPARE(boxes.seen().first().details, details.join(QStringLiteral("\n\n")));
     QVERIFY(window.project_file_path().isEmpty());
     if (soundCopy) {
         QCOMPARE(m_fixture->wall().layout().item_count(), 3);
@@ -445,5 +482,77 @@ void tst_project_backups::unreadable_copies_are_set_aside()
     }
 }
 
-QTEST_MAIN(tst_project_backups)
+void tst_project_backups::copies_unreadable_for_now_stay_data()
+{
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("error");  // the program's message for the code
+    QTest::addColumn<QString>("reason"); // what the code does not say
+    QTest::newRow("written by a newer program") << true << "Error: The file appears to be an invalid version."
+                                                << "A newer version of this program may have written it.";
+    // Root opens any file: this row runs in a child that is not root.
+    QTest::newRow("cannot be opened") << false << "Error: Unable to open file."
+                                      << "The system says: Permission denied.";
+}
+
+// A copy that a newer program wrote, or that cannot be opened now, may read
+// another time: it is passed over, left as it is under its own name and
+// named with its reason, and an older copy is restored.
+void tst_project_backups::copies_unreadable_for_now_stay()
+{
+    QFETCH(bool, newer);
+    QFETCH(QString, error);
+    QFETCH(QString, reason);
+    if (!newer && ::geteuid() == 0) {
+        if (!runAsNobody())
+            QSKIP("runs as root and cannot change to the user nobody, and root opens every file");
+        return;
+    }
+
+    const QString sound = QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw");
+    placeCopy(sound, 3, 600);
+    const QString unread = QStringLiteral("~tslw_backup_beta_2024-05-01T101010.tslw");
+    placeCopy(unread, 4, 60);
+    const QString path = m_fixture->backups_folder() + unread;
+    QFile file(path);
+    if (newer) {
+        // The layout's version, after its magic.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QDataStream patch(&file);
+        QVERIFY(file.seek(4));
+        patch << qint32(999);
+        file.close();
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!newer) {
+        QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        QVERIFY2(!file.open(QIODevice::ReadOnly), "a mode 000 file opens: the test runs with root's rights");
+    }
+
+    shutdown_marker::write(true);
+    Tessaline &window = m_fixture->window();
+    modal_box_answerer boxes({QMessageBox::Ok});
+    window.showNewFeatures();
+    QCOMPARE(files_in(m_fixture->backups_folder()), (QStringList{sound, unread}));
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(m_fixture->wall().layout().item_count(), 3);
+    QVERIFY(window.isWindowModified());
+
+    QCOMPARE(boxes.texts(),
+             QStringList{recoveryReport(sound, {QStringLiteral("%1: %2 %3").arg(unread, error, reason)}, {})});
+    QCOMPARE(boxes.seen().first().details,
+             QStringLiteral("%1\nFile: %2\n%3\nIt is left under its name.").arg(error, path, reason));
+}
+
+int main(int argc, char **argv)
+{
+    const run_as_nobody_when_asked user(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_project_backups test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_project_backups.moc"

@@ -1,0 +1,113 @@
+#include "app/window/backup_restore_report.h"
+
+#include "app/services/error_code_table.h"
+#include "app/window/project_file.h"
+#include "colour/stream_record.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+const char kContext[] = "project_backups";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
+
+// In the order they are told.
+enum fate { kLeft, kSetAside, kNotSetAside, kFateCount };
+
+fate fate_of(const unreadable_backup_copy &copy)
+{
+    if (!copy.damaged)
+        return kLeft;
+    return copy.aside.isEmpty() ? kNotSetAside : kSetAside;
+}
+
+struct fate_text {
+    const char *heading; // %1: how many copies
+    const char *outcome; // %1, when set aside: where the copy went
+    bool reasons;        // each name with why it could not be read
+};
+
+// By fate.
+const fate_text kFates[kFateCount] = {
+    {QT_TRANSLATE_NOOP("project_backups", "Backup copies that cannot be read now, left under their names (%L1):"),
+     QT_TRANSLATE_NOOP("project_backups", "It is left under its name."), true},
+    {QT_TRANSLATE_NOOP("project_backups",
+                       "Damaged backup copies, set aside with \".unreadable\" added to their names (%L1):"),
+     QT_TRANSLATE_NOOP("project_backups", "It is kept as %1"), false},
+    {QT_TRANSLATE_NOOP("project_backups", "Damaged backup copies that could not be set aside (%L1):"),
+     QT_TRANSLATE_NOOP("project_backups", "It could not be set aside."), false},
+};
+
+// What the status code alone does not say: the system's reason for an open
+// that failed, the likely cause of a version this program cannot read.
+QString further_reason(const unreadable_backup_copy &copy)
+{
+    if (!copy.open_error.isEmpty())
+        return tr("The system says: %1.").arg(copy.open_error);
+    if (copy.status == stream_record::kErrVersion)
+        return tr("A newer version of this program may have written it.");
+    return QString();
+}
+
+// |first| and |second| with |separator| between, or |first| alone.
+QString joined(const QString &first, QChar separator, const QString &second)
+{
+    return second.isEmpty() ? first : first + separator + second;
+}
+
+// The heading of |which|, then the first few of its copies by name.
+QString fate_section(const fate_text &which, const QList<unreadable_backup_copy> &copies)
+{
+    QStringList lines{tr(which.heading).arg(copies.size())};
+    for (int i = 0; i < copies.size() && i < kBackupCopiesNamedPerFate; ++i) {
+        const unreadable_backup_copy &copy = copies.at(i);
+        const QString name = QFileInfo(copy.path).fileName();
+        lines << (which.reasons ? name + QStringLiteral(": ")
+                                        + joined(error_code_text(copy.status), QLatin1Char(' '), further_reason(copy))
+                                : name);
+    }
+    if (copies.size() > kBackupCopiesNamedPerFate)
+        lines << tr("and %L1 more, named in the details.").arg(copies.size() - kBackupCopiesNamedPerFate);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString detail_of(const unreadable_backup_copy &copy)
+{
+    const QString outcome = tr(kFates[fate_of(copy)].outcome);
+    return joined(project_file::read_failure_text(copy.status, copy.path), QLatin1Char('\n'), further_reason(copy))
+           + QLatin1Char('\n') + (copy.aside.isEmpty() ? outcome : outcome.arg(QDir::toNativeSeparators(copy.aside)));
+}
+
+} // namespace
+
+backup_restore_report make_backup_restore_report(const QString &restored,
+                                                 const QList<unreadable_backup_copy> &unreadable)
+{
+    QStringList parts;
+    if (restored.isEmpty()) {
+        parts << tr("This application may have been incorrectly shut down, but no backup copy could be opened.");
+    } else {
+        parts << error_code_text(project_file::kBackupRestored)
+              << tr("Restored copy: %1").arg(QDir::toNativeSeparators(restored));
+    }
+    for (int which = 0; which < kFateCount; ++which) {
+        QList<unreadable_backup_copy> copies;
+        for (const unreadable_backup_copy &copy : unreadable) {
+            if (fate_of(copy) == which)
+                copies.append(copy);
+        }
+        if (!copies.isEmpty())
+            parts << fate_section(kFates[which], copies);
+    }
+    QStringList details;
+    for (const unreadable_backup_copy &copy : unreadable)
+        details << detail_of(copy);
+    return {parts.join(QStringLiteral("\n\n")), details.join(QStringLiteral("\n\n"))};
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+// This test program run again as a child process, for what cannot happen in
+// the test's own process: a run that dies, or one without root's right to
+// open every file. A child is a process of its own, started afresh, so no
+// lock another thread held in the parent can hang it.
+
+// Runs this program with |arguments| in |environment| until it ends: its
+// exit code, or -1 when it did not start, did not end in time or crashed;
+// its output and error output go to |output|.
+inline int run_test_program_child(const QStringList &arguments, const QProcessEnvironment &environment,
+                                  QByteArray *output)
+{
+    constexpr int kWaitMs = 120000;
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool ended = child.waitForStarted(kWaitMs) && child.waitForFinished(kWaitMs);
+    *output = child.readAll();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(kWaitMs);
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+// The first argument of a child that runs its tests as the user "nobody",
+// followed by QtTest's own arguments.
+constexpr char kAsNobodyArgument[] = "--as-nobody";
+// What such a child exits with when it cannot give up root.
+constexpr int kCannotDropRoot = 77;
+
+// Made first in main: when the first argument is kAsNobodyArgument, takes
+// it off and goes on as "nobody", with no other group and a runtime folder
+// of its own that goes with the object; a process that cannot change users
+// leaves at once with kCannotDropRoot.
+class run_as_nobody_when_asked
+{
+public:
+    run_as_nobody_when_asked(int &argc, char **argv)
+    {
+        if (argc < 2 || std::strcmp(argv[1], kAsNobodyArgument) != 0)
+            return;
+        for (int i = 1; i < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0
+            || ::setuid(nobody->pw_uid) != 0 || ::geteuid() == 0) {
+            std::fprintf(stderr, "cannot run as nobody\n");
+            std::_Exit(kCannotDropRoot);
+        }
+        // Changing users makes the process undumpable; the leak checker of
+        // the sanitizer builds needs to trace it.
+        ::prctl(PR_SET_DUMPABLE, 1);
+        m_runtime = std::make_unique<QTemporaryDir>();
+        if (m_runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_runtime;
+};
