@@ -3,8 +3,10 @@
 #include "colour/CMonitorTracker.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
+#include "test_program_child.h"
 #include "tests/support/named_process.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,7 +14,6 @@
 
 #include <memory>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,33 @@ bool marker_on_disk()
 {
     QFile settings(shutdown_marker::settings_file_path());
     return settings.open(QIODevice::ReadOnly) && settings.readAll().contains("shutdown_error=true");
+}
+
+// The child that restores a copy and dies halfway: its argument, then the
+// home folder it works in; and how it ends.
+const char kRestoreDyingMidRead[] = "--restore-dying-mid-read";
+constexpr int kDiedMidRead = 3;
+constexpr int kReadWhole = 4;
+constexpr int kFoundNoCrash = 5;
+
+// In the child: a window over the copies and settings of |home| after a
+// crash, which restores the newest copy and dies once its layout and records
+// are in, the target still to come.
+int restore_dying_mid_read(const QString &home)
+{
+    main_window_fixture fixture;
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    Tessaline &window = fixture.window();
+    if (!window.previous_run_unclean())
+        return kFoundNoCrash;
+    headless_controller &wall = fixture.wall();
+    QObject::connect(&wall.records(), &CMonitorTracker::data_changed, [&wall] {
+        if (wall.layout().item_count() == 3)
+            ::_exit(kDiedMidRead);
+    });
+    window.restore_newest_backup();
+    return kReadWhole;
 }
 
 } // namespace
@@ -211,7 +239,7 @@ void tst_crash_recovery::copy_that_stops_the_program_mid_read_is_not_opened_agai
     const utility_names_lock namesLock;
     QVERIFY(namesLock.held());
     main_window_fixture fixture;
-    headless_controller &wall = fixture.wall();
+    const headless_controller &wall = fixture.wall();
     QVERIFY(prepare(fixture));
     const QString fatal = fixture.backups_folder() + QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw");
     {
@@ -220,26 +248,16 @@ void tst_crash_recovery::copy_that_stops_the_program_mid_read_is_not_opened_agai
         QCOMPARE(project.write(fatal), 0);
     }
     shutdown_marker::write(true);
-    Tessaline &window = fixture.window();
-    QVERIFY(window.previous_run_unclean());
 
-    constexpr int kDiedMidRead = 3;
-    constexpr int kReadWhole = 4;
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        // The layout is in and the records with it; the target is still to come.
-        QObject::connect(&wall.records(), &CMonitorTracker::data_changed, [&wall] {
-            if (wall.layout().item_count() == 3)
-                ::_exit(kDiedMidRead);
-        });
-        window.restore_newest_backup();
-        ::_exit(kReadWhole);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), kDiedMidRead);
+    // The child's own folders, which it leaves behind as it dies, go with this test's.
+    const QString childTemp = wall.home_folder() + QStringLiteral("/child-temp");
+    QVERIFY(QDir().mkpath(childTemp));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), childTemp);
+    QByteArray output;
+    const int status =
+        run_test_program_child({QLatin1String(kRestoreDyingMidRead), wall.home_folder()}, environment, &output);
+    QVERIFY2(status == kDiedMidRead, output.constData());
     QVERIFY(!marker_on_disk());
 
     program_run next(wall);
@@ -249,5 +267,13 @@ void tst_crash_recovery::copy_that_stops_the_program_mid_read_is_not_opened_agai
     QVERIFY(QFile::exists(fatal));
 }
 
-QTEST_MAIN(tst_crash_recovery)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc == 3 && qstrcmp(argv[1], kRestoreDyingMidRead) == 0)
+        return restore_dying_mid_read(QFile::decodeName(argv[2]));
+    tst_crash_recovery test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_crash_recovery.moc"
