@@ -78,26 +78,13 @@ void checkForSoftwareUpdates::send(const QUrl &address)
     const QByteArray agent = user_agent_header(m_info.user_agent);
     if (!agent.isEmpty())
         request.setRawHeader("User-Agent", agent);
-    // One question per connection: none stays open once the answer is in.
-    request.setRawHeader("Connection", "close");
     QNetworkReply *reply = m_manager.get(request);
-    // The network thread pauses its reading while this much waits unread: an
-    // answer that never ends then neither fills the memory nor keeps that
-    // thread reading too busily to take the abort that ends it.
-    reply->setReadBufferSize(kReadBufferBytes);
     m_pending.append(reply);
 
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { limitSize(reply); });
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, [reply] { abort_with(reply, tr("The server did not answer in time")); });
     deadline->start(wait_service::io_timeout_ms(kTransferTimeoutMs));
-}
-
-void checkForSoftwareUpdates::limitSize(QNetworkReply *reply)
-{
-    if (reply->bytesAvailable() > kMaxDescriptionBytes)
-        abort_with(reply, tooLargeReason());
 }
 
 void checkForSoftwareUpdates::downloadFinished(QNetworkReply *reply)
@@ -117,22 +104,13 @@ void checkForSoftwareUpdates::downloadFinished(QNetworkReply *reply)
 
 void checkForSoftwareUpdates::readAnswer(QNetworkReply *reply)
 {
-    const QByteArray text = reply->read(kMaxDescriptionBytes + 1);
-    if (text.size() > kMaxDescriptionBytes) {
-        m_results.append(unreachable_update_result(m_info, tooLargeReason()));
-        return;
-    }
+    const QByteArray text = reply->readAll();
     update_check_result result;
     // An answer without a build gives no build; its failed result only
     // tells why, should no other address answer.
     if (!update_result_from_description(parse_update_description(text), m_info, &result))
         result = unreachable_update_result(m_info, tr("No version in the answer"));
     m_results.append(result);
-}
-
-QString checkForSoftwareUpdates::tooLargeReason()
-{
-    return tr("The answer is larger than %L1 bytes").arg(kMaxDescriptionBytes);
 }
 
 void checkForSoftwareUpdates::completeIfIdle()

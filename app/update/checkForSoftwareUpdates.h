@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/update/bounded_network_access_manager.h"
 #include "app/update/update_check_result.h"
 #include "app/update/update_init_info.h"
 
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 
 class QNetworkReply;
@@ -24,8 +24,6 @@ public:
     static constexpr qint64 kTransferTimeoutMs = 30000;
     // A larger description counts as a failed answer.
     static constexpr qint64 kMaxDescriptionBytes = 64 * 1024;
-    // Room for a whole description and the bytes that show it is too large.
-    static constexpr qint64 kReadBufferBytes = 2 * kMaxDescriptionBytes;
 
     explicit checkForSoftwareUpdates(QObject *parent = nullptr);
 
@@ -44,11 +42,11 @@ private slots:
 
 private:
     void send(const QUrl &address);
-    void limitSize(QNetworkReply *reply);
     void readAnswer(QNetworkReply *reply);
-    static QString tooLargeReason();
 
-    QNetworkAccessManager m_manager;
+    // Its replies refuse a description over the limit themselves, and close
+    // the connection at once.
+    bounded_network_access_manager m_manager{kMaxDescriptionBytes};
     QList<QNetworkReply *> m_pending;
     update_init_info m_info;
     QList<update_check_result> m_results;

@@ -16,13 +16,33 @@ namespace {
 // Short enough that a stop or a closed connection is seen at once.
 constexpr int kPollMs = 50;
 
-// Many chunks of 16 bytes: their number, not their size, keeps a client busy.
-QByteArray chunk_batch()
+// How an answer of each kind starts, and the part (one write's worth) it
+// then repeats forever.
+struct endless_answer
 {
-    QByteArray batch;
-    for (int i = 0; i < 4096; ++i)
-        batch += "10\r\n0123456789abcdef\r\n";
-    return batch;
+    QByteArray head;
+    QByteArray unit;
+};
+
+endless_answer answer_of(endless_http_server::answer_kind kind)
+{
+    const QByteArray status = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    const QByteArray chunked = status + "Transfer-Encoding: chunked\r\n\r\n";
+    const QByteArray text = (QByteArray(63, 'x') + "\n").repeated(1024);
+    switch (kind) {
+    case endless_http_server::kOneEndlessChunk:
+        return {chunked + "7fffffff\r\n", text};
+    case endless_http_server::kSmallChunks:
+        // Their number, not their size, keeps a client busy.
+        return {chunked, QByteArray("10\r\n0123456789abcdef\r\n").repeated(4096)};
+    case endless_http_server::kNoLength:
+        return {status + "Connection: close\r\n\r\n", text};
+    case endless_http_server::kHugeLength:
+        return {status + "Content-Length: 1000000000000\r\n\r\n", text};
+    case endless_http_server::kEndlessHeaders:
+        return {status, ("X-Padding: " + QByteArray(50, 'x') + "\r\n").repeated(1024)};
+    }
+    return {};
 }
 
 // The events of |events| that |fd| shows within one poll period.
@@ -34,7 +54,8 @@ short wait_for(int fd, short events)
 
 } // namespace
 
-endless_http_server::endless_http_server()
+endless_http_server::endless_http_server(answer_kind kind)
+    : m_kind(kind)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0)
@@ -83,7 +104,7 @@ void endless_http_server::run()
 
 void endless_http_server::serve(int connection)
 {
-    static const QByteArray batch = chunk_batch();
+    const endless_answer answer = answer_of(m_kind);
     QElapsedTimer served;
     served.start();
     const auto serving = [&] { return !m_stop && served.elapsed() < kServeSeconds * 1000; };
@@ -104,18 +125,20 @@ void endless_http_server::serve(int connection)
         request.append(buffer, int(got));
     }
 
-    QByteArray pending = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // Writes on until one fails: a client that closed its end answers the
+    // next bytes with a reset, whatever it sent before.
+    QByteArray pending = answer.head;
     int offset = 0;
     while (serving()) {
-        const short seen = wait_for(connection, POLLOUT | POLLRDHUP);
-        if (seen & (POLLRDHUP | POLLHUP | POLLERR)) {
+        const short seen = wait_for(connection, POLLOUT);
+        if (seen & (POLLHUP | POLLERR)) {
             ++m_closedByClient;
             return;
         }
         if (!(seen & POLLOUT))
             continue;
         if (offset == pending.size()) {
-            pending = batch;
+            pending = answer.unit;
             offset = 0;
         }
         const ssize_t sent = ::send(connection, pending.constData() + offset, size_t(pending.size() - offset),

@@ -24,6 +24,14 @@ void loopback_http_server::answer(const QString &path, const QByteArray &body, i
     m_routes.insert(path, route{status, body, false});
 }
 
+void loopback_http_server::answer_raw(const QString &path, const QByteArray &bytes)
+{
+    route raw;
+    raw.body = bytes;
+    raw.raw = true;
+    m_routes.insert(path, raw);
+}
+
 void loopback_http_server::stay_silent(const QString &path)
 {
     route silent;
@@ -87,10 +95,10 @@ void loopback_http_server::serve(QTcpSocket *socket)
     const route found = m_routes.value(path, route{404, QByteArray("not found"), false});
     if (found.silent)
         return; // the socket stays open until the server goes
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(found.status) + " Status\r\n"
-                          "Content-Type: text/plain\r\n"
-                          "Content-Length: " + QByteArray::number(found.body.size()) + "\r\n"
-                          "Connection: close\r\n\r\n";
-    socket->write(response + found.body);
+    const QByteArray head = "HTTP/1.1 " + QByteArray::number(found.status) + " Status\r\n"
+                            "Content-Type: text/plain\r\n"
+                            "Content-Length: " + QByteArray::number(found.body.size()) + "\r\n"
+                            "Connection: close\r\n\r\n";
+    socket->write(found.raw ? found.body : head + found.body);
     socket->disconnectFromHost();
 }

@@ -10,8 +10,8 @@
 class QTcpSocket;
 
 // A minimal HTTP/1.1 server on 127.0.0.1 for the update check: each path
-// answers with a status and a body, or stays silent (accepts the request and
-// never answers). Records the headers of every request it receives, and sees
+// answers with a status and a body, with bytes of its own, or stays silent
+// (accepts the request and never answers). Records the headers of every request it receives, and sees
 // when a client closes its connection.
 class loopback_http_server : public QObject
 {
@@ -24,6 +24,9 @@ public:
     QUrl url(const QString &path) const;
 
     void answer(const QString &path, const QByteArray &body, int status = 200);
+    // Answers with |bytes| as they are, status line and headers included,
+    // then closes.
+    void answer_raw(const QString &path, const QByteArray &bytes);
     void stay_silent(const QString &path);
 
     int request_count() const { return m_requests.size(); }
@@ -42,6 +45,7 @@ private:
         int status = 200;
         QByteArray body;
         bool silent = false;
+        bool raw = false; // the body is the whole answer
     };
 
     void accept_connections();

@@ -47,6 +47,9 @@ bool names_reason(const QString &message, const QString &reason)
     return message.startsWith(prefix) && message.size() > prefix.size() && message.contains(reason);
 }
 
+// The ended check's table: a server that accepts the request and never answers.
+constexpr int kSilent = -1;
+
 struct completion
 {
     int count = 0;
@@ -343,14 +346,21 @@ void tst_update_check::silent_server_times_out()
 
 void tst_update_check::ended_check_closes_its_connection_data()
 {
-    QTest::addColumn<bool>("endless");   // else silent
+    QTest::addColumn<int>("answer");     // endless_http_server::answer_kind; kSilent: no answer at all
     QTest::addColumn<bool>("abandoned"); // the checker goes before the answer ends
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("endless answer, size limit") << true << false << "larger than";
-    QTest::newRow("silent server, time-out") << false << false << "did not answer in time";
-    QTest::newRow("endless answer, checker goes") << true << true << "";
-    QTest::newRow("silent server, checker goes") << false << true << "";
+    QTest::newRow("one endless chunk, size limit") << int(endless_http_server::kOneEndlessChunk) << false
+                                                   << "larger than";
+    QTest::newRow("small chunks, size limit") << int(endless_http_server::kSmallChunks) << false << "larger than";
+    QTest::newRow("no length, size limit") << int(endless_http_server::kNoLength) << false << "larger than";
+    QTest::newRow("huge length, size limit") << int(endless_http_server::kHugeLength) << false << "larger than";
+    QTest::newRow("endless headers, header limit") << int(endless_http_server::kEndlessHeaders) << false
+                                                   << "header";
+    QTest::newRow("silent server, time-out") << kSilent << false << "did not answer in time";
+    QTest::newRow("one endless chunk, checker goes") << int(endless_http_server::kOneEndlessChunk) << true << "";
+    QTest::newRow("small chunks, checker goes") << int(endless_http_server::kSmallChunks) << true << "";
+    QTest::newRow("silent server, checker goes") << kSilent << true << "";
 }
 
 // However a check ends, its connection is closed and nothing more of the
@@ -359,21 +369,27 @@ void tst_update_check::ended_check_closes_its_connection_data()
 // behind it.
 void tst_update_check::ended_check_closes_its_connection()
 {
-    QFETCH(bool, endless);
+    QFETCH(int, answer);
     QFETCH(bool, abandoned);
     QFETCH(QString, reason);
 
-    endless_http_server flood;
-    QVERIFY(flood.listening());
+    std::unique_ptr<endless_http_server> flood;
+    if (answer != kSilent) {
+        flood = std::make_unique<endless_http_server>(endless_http_server::answer_kind(answer));
+        QVERIFY(flood->listening());
+    }
     m_server->stay_silent(QStringLiteral("/silent"));
     m_server->answer(QStringLiteral("/same"), description(210208));
-    const QUrl address = endless ? flood.url(QStringLiteral("/v.txt")) : m_server->url(QStringLiteral("/silent"));
-    const auto open_connections = [&] { return endless ? flood.open_connections() : m_server->open_connections(); };
+    const QUrl address = flood ? flood->url(QStringLiteral("/v.txt")) : m_server->url(QStringLiteral("/silent"));
+    const auto open_connections = [&] { return flood ? flood->open_connections() : m_server->open_connections(); };
+    const auto accepted = [&] { return flood ? flood->accepted() : m_server->open_connections(); };
 
     auto checker = std::make_unique<checkForSoftwareUpdates>();
     if (abandoned) {
+        // An endless answer may already be refused by then: its connection
+        // is closed all the same.
         checker->execute(test_info({address}));
-        QTRY_COMPARE(open_connections(), 1);
+        QTRY_COMPARE(accepted(), 1);
         checker = std::make_unique<checkForSoftwareUpdates>();
     } else {
         const completion refused = run(*checker, test_info({address}));
@@ -381,7 +397,7 @@ void tst_update_check::ended_check_closes_its_connection()
         QCOMPARE(refused.kind, 3);
         QVERIFY2(names_reason(refused.message, reason), qPrintable(refused.message));
     }
-    // Closed, not only left unread: the server sees the client go.
+    // Closed, not only left unread: the endless server sees a write fail.
     QTRY_COMPARE_WITH_TIMEOUT(open_connections(), 0, 5000);
 
     const int asked = m_server->request_count();
