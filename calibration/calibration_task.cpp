@@ -50,6 +50,10 @@ bool choose_engine(basic_monitor &link, const calibration_preferences &preferenc
         return false;
     if (preferences.display.use_engine && preferences.display.calibration_method == kCalibrationInTable)
         return link.set_vcp_1147_and_wait(true) == 0;
+    // The placement check showed its pattern through an engine that was on;
+    // the run shows its own, and the engine's would stay on behind it.
+    if (engine_patch_generator_on(link))
+        link.set_vcp_2c8_or_2c3(kPatternOff, true);
     link.set_vcp_1147_and_wait(false);
     return false;
 }

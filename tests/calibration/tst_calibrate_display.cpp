@@ -469,6 +469,10 @@ private slots:
         }
         QCOMPARE(w.calibrate_job()->error_code(), 0);
         QCOMPARE(w.f.writes(w.display, control_code::kEngineSwitch), switch_writes);
+        // The generator the placement check showed is off again too.
+        QCOMPARE(w.f.control(w.display, control_code::kPatchGenerator), 1);
+        if (!w.f.writes(w.display, control_code::kEnginePatchGenerator).isEmpty())
+            QCOMPARE(w.f.control(w.display, control_code::kEnginePatchGenerator), 1);
     }
 
     // The record's target offset moves the white the run aims at and scales
