@@ -202,6 +202,16 @@ void KQ_multithreaded_operation_progress_dialog::set_close_immediately(bool imme
     m_close_immediately = immediately;
 }
 
+void KQ_multithreaded_operation_progress_dialog::show_operation_title()
+{
+    if (m_operation_title.isEmpty())
+        return;
+    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
+    ui->instruction_label->setText(
+        (dark ? QStringLiteral("<font color=WHITE size=15>") : QStringLiteral("<font color=BLACK size=15>"))
+        + m_operation_title + QStringLiteral("</font>"));
+}
+
 int KQ_multithreaded_operation_progress_dialog::start_jobs()
 {
     if (m_jobs.isEmpty())
@@ -211,12 +221,7 @@ int KQ_multithreaded_operation_progress_dialog::start_jobs()
     const int count = m_jobs.size();
     m_unfed << m_jobs;
     m_jobs.clear();
-    if (!m_operation_title.isEmpty()) {
-        const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
-        ui->instruction_label->setText((dark ? QStringLiteral("<font color=WHITE size=15>")
-                                             : QStringLiteral("<font color=BLACK size=15>"))
-                                       + m_operation_title + QStringLiteral("</font>"));
-    }
+    show_operation_title();
     if (count > 1) {
         ui->overall_progress_label->show();
         ui->overall_progress_value_label->show();
@@ -368,6 +373,14 @@ void KQ_multithreaded_operation_progress_dialog::refresh_counts()
         completed_count_text(m_results.size(), m_num_errors, m_num_running, pending));
     if (m_num_running != 0 || pending != 0)
         return;
+    // The jobs that were running may have finished their work despite the stop.
+    if (m_cancelling) {
+        m_cancelling = false;
+        if (m_num_errors != 0)
+            ui->instruction_label->setText(string_resource(kCancelledString));
+        else
+            show_operation_title();
+    }
     ui->cancel_jobs_pushButton->setEnabled(false);
     ui->close_pushButton->setEnabled(true);
     if (m_num_errors != 0)
@@ -587,8 +600,12 @@ void KQ_multithreaded_operation_progress_dialog::reject()
     }
     cancel_unfed_jobs();
     m_handler.stop_all_jobs(true);
-    ui->instruction_label->setText(string_resource(kCancellingString));
     ui->cancel_jobs_pushButton->setEnabled(false);
+    // Jobs that only waited have ended already, and their rows say so.
+    if (m_num_running != 0 || m_num_pending + m_unfed.size() != 0) {
+        m_cancelling = true;
+        ui->instruction_label->setText(string_resource(kCancellingString));
+    }
 }
 
 void KQ_multithreaded_operation_progress_dialog::on_close_pushButton_clicked()

@@ -87,6 +87,7 @@ private:
     // on their tiles.
     void cancel_unfed_jobs();
     void show_queued(const job_list_item &job);
+    void show_operation_title();
     void fit_columns();
     int row_of(int position) const;
     int append_row(const job_list_item &job);
@@ -114,5 +115,7 @@ private:
     bool m_close_immediately = false;
     int m_last_sensor_position = -1;    // the display a sensor job list ends with
     bool m_error_announced = false;
+    // The cancelling text shows, until the last job ends.
+    bool m_cancelling = false;
     QTimer m_close_timer;
 };

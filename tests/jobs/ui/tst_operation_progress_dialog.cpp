@@ -238,6 +238,31 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // A running job may finish its work despite the stop; once the last job
+    // has ended the label no longer says the operation is cancelling.
+    void the_cancelling_text_goes_with_the_last_job()
+    {
+        dialog_fixture fx(3);
+        KQ_multithreaded_operation_progress_dialog dialog;
+        dialog.show();
+        dialog.add_job(tasks({JOB_TASK_MEASURE_PRIMARIES}), {0, 1, 2});
+        dialog.start_jobs();
+        QTRY_COMPARE(fx.gate.inside().size(), 1);
+        const int running = fx.gate.inside().first();
+        fx.gate.set_behaviour(running, fake_worker_gate::stuck);
+        dialog.reject();
+        QCOMPARE(label(dialog, "instruction_label"), string_resource(199));
+
+        fx.gate.release(running);
+        QTRY_COMPARE(dialog.get_job_results().size(), 3);
+        QTRY_VERIFY(part<QPushButton>(dialog, "close_pushButton")->isEnabled());
+        for (const job_list_item &job : dialog.get_job_results())
+            QCOMPARE(job.result, qint32(job.job_id == running ? 0 : JOB_RESULT_CANCELLED));
+        QCOMPARE(label(dialog, "instruction_label"), string_resource(1103));
+        dialog.reject();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
     // A wall's jobs reach the pool a few at a time; a cancel before the last
     // of them is handed over still ends every one, each in its own row and on
     // its tile alike, and none starts afterwards.
