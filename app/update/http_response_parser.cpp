@@ -1,5 +1,7 @@
 #include "app/update/http_response_parser.h"
 
+#include "display_protocol/hex_digit.h"
+
 namespace {
 
 bool is_blank(char c)
@@ -16,17 +18,6 @@ bool is_digits(const QByteArray &text)
             return false;
     }
     return true;
-}
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The comma-separated items of every header named |name|, trimmed.
@@ -71,7 +62,7 @@ qint64 chunk_size(const QByteArray &text)
         return -1;
     qint64 size = 0;
     for (int i = start; i < text.size(); ++i) {
-        const int digit = hex_digit(text[i]);
+        const int digit = hex_digit_value(text[i]);
         if (digit < 0)
             return -1;
         size = size * 16 + digit;
