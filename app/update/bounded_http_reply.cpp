@@ -5,6 +5,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -13,14 +14,26 @@ namespace {
 // the event loop reads.
 constexpr qint64 kSocketReadBytes = 16 * 1024;
 
-// The network's failures as Qt's own replies report them; any other is an
-// unknown network error.
-struct socket_error_row
+// One failure of the network or the server, as Qt's own replies report it.
+template <typename Key>
+struct error_row
 {
-    QAbstractSocket::SocketError socket;
+    Key key;
     QNetworkReply::NetworkError reply;
 };
-const socket_error_row kSocketErrors[] = {
+
+template <typename Key, std::size_t N>
+QNetworkReply::NetworkError reported_error(const error_row<Key> (&rows)[N], Key key,
+                                           QNetworkReply::NetworkError otherwise)
+{
+    for (const error_row<Key> &row : rows) {
+        if (row.key == key)
+            return row.reply;
+    }
+    return otherwise;
+}
+
+const error_row<QAbstractSocket::SocketError> kSocketErrors[] = {
     {QAbstractSocket::ConnectionRefusedError, QNetworkReply::ConnectionRefusedError},
     {QAbstractSocket::RemoteHostClosedError, QNetworkReply::RemoteHostClosedError},
     {QAbstractSocket::HostNotFoundError, QNetworkReply::HostNotFoundError},
@@ -28,23 +41,9 @@ const socket_error_row kSocketErrors[] = {
     {QAbstractSocket::SslInternalError, QNetworkReply::SslHandshakeFailedError},
 };
 
-QNetworkReply::NetworkError reply_error(QAbstractSocket::SocketError error)
-{
-    for (const socket_error_row &row : kSocketErrors) {
-        if (row.socket == error)
-            return row.reply;
-    }
-    return QNetworkReply::UnknownNetworkError;
-}
-
-// HTTP error statuses as Qt's own replies report them; any other is an
-// unknown server (above 500) or content error.
-struct status_row
-{
-    int status;
-    QNetworkReply::NetworkError reply;
-};
-const status_row kStatusErrors[] = {
+// HTTP error statuses; any other is an unknown server (above 500) or
+// content error.
+const error_row<int> kStatusErrors[] = {
     {400, QNetworkReply::ProtocolInvalidOperationError},
     {401, QNetworkReply::AuthenticationRequiredError},
     {403, QNetworkReply::ContentAccessDenied},
@@ -61,11 +60,8 @@ const status_row kStatusErrors[] = {
 
 QNetworkReply::NetworkError status_error(int status)
 {
-    for (const status_row &row : kStatusErrors) {
-        if (row.status == status)
-            return row.reply;
-    }
-    return status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError;
+    return reported_error(kStatusErrors, status,
+                          status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError);
 }
 
 // The Host header: the host (an IPv6 address in brackets) and any port given.
@@ -194,8 +190,9 @@ void bounded_http_reply::socket_failed(QAbstractSocket::SocketError error)
             end_answer(m_parser.close());
         return;
     }
-    end(reply_error(error), error == QAbstractSocket::HostNotFoundError ? tr("Host %1 not found").arg(url().host())
-                                                                        : m_socket->errorString());
+    const QString text = error == QAbstractSocket::HostNotFoundError ? tr("Host %1 not found").arg(url().host())
+                                                                     : m_socket->errorString();
+    end(reported_error(kSocketErrors, error, UnknownNetworkError), text);
 }
 
 void bounded_http_reply::publish_headers()
