@@ -309,9 +309,11 @@ void Tessaline::showEvent(QShowEvent *event)
 // shared out again by what its docks' contents ask for.
 void Tessaline::fitDocksToContents()
 {
+    const dock_column_extents extents = dockColumnExtents();
     for (const Qt::DockWidgetArea side : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
-        tabOverflowingDocks(dockColumn(side));
-        shareColumnHeight(dockColumn(side));
+        tabOverflowingDocks(dockColumn(side), extents);
+        // Read again: the tabbing changed the column's places.
+        shareColumnHeight(dockColumn(side), extents);
     }
 }
 
@@ -360,12 +362,12 @@ int Tessaline::dockColumnHeight() const
 // The docks below those that fit join one group of tabs, with the page in
 // front of the first of them still in front: one dock shown whole rather
 // than all of them scrolled.
-void Tessaline::tabOverflowingDocks(const QList<QDockWidget *> &column)
+void Tessaline::tabOverflowingDocks(const QList<QDockWidget *> &column, const dock_column_extents &extents)
 {
     QList<dock_column_group> groups;
     for (QDockWidget *dock : column)
         groups.append(dockGroup(dock));
-    const int kept = dock_groups_kept_apart(groups, dockColumnHeight(), dockColumnExtents());
+    const int kept = dock_groups_kept_apart(groups, dockColumnHeight(), extents);
     if (kept + 1 >= column.size())
         return;
     QDockWidget *first = column.at(kept);
@@ -383,11 +385,10 @@ void Tessaline::tabOverflowingDocks(const QList<QDockWidget *> &column)
     resizeDocks({first}, {width}, Qt::Horizontal);
 }
 
-void Tessaline::shareColumnHeight(const QList<QDockWidget *> &column)
+void Tessaline::shareColumnHeight(const QList<QDockWidget *> &column, const dock_column_extents &extents)
 {
     if (column.size() < 2)
         return;
-    const dock_column_extents extents = dockColumnExtents();
     QList<int> wanted;
     int smallest = 0;
     for (QDockWidget *dock : column) {

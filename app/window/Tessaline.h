@@ -199,8 +199,8 @@ private:
     dock_column_group dockGroup(QDockWidget *dock) const;
     dock_column_extents dockColumnExtents() const;
     int dockColumnHeight() const;
-    void tabOverflowingDocks(const QList<QDockWidget *> &column);
-    void shareColumnHeight(const QList<QDockWidget *> &column);
+    void tabOverflowingDocks(const QList<QDockWidget *> &column, const dock_column_extents &extents);
+    void shareColumnHeight(const QList<QDockWidget *> &column, const dock_column_extents &extents);
     // Nothing kept of the docks: they are fitted to their contents once shown.
     bool m_fitDocksOnShow = false;
     void placeOnScreen(bool restored);
