@@ -163,18 +163,20 @@ int http_response_parser::take_chunk_end(const QByteArray &data, int *pos)
     if (result == kLineTooLong || !m_line.isEmpty())
         return refuse(kHttpAnswerMalformed);
     m_state = kChunkSize;
-    return 0;
+    return count_framing(2);
 }
 
 int http_response_parser::on_status_line()
 {
-    // "HTTP/1.x SSS reason", the reason possibly empty.
+    // "HTTP/1.x SSS reason", the reason possibly empty; a status below 100
+    // is no interim answer but none at all.
     const QByteArray &line = m_line;
     const QByteArray code = line.mid(9, 3);
+    const int status = is_digits(code) ? code.toInt() : 0;
     if (!line.startsWith("HTTP/1.") || line.size() < 12 || line[7] < '0' || line[7] > '9' || line[8] != ' '
-        || !is_digits(code) || (line.size() > 12 && line[12] != ' '))
+        || status < 100 || status > 599 || (line.size() > 12 && line[12] != ' '))
         return refuse(kHttpAnswerMalformed);
-    m_status = code.toInt();
+    m_status = status;
     m_reason = line.mid(13);
     m_headers.clear();
     m_state = kHeaderLine;
@@ -238,14 +240,23 @@ int http_response_parser::on_chunk_size_line()
     // "size[;extensions]", blanks allowed around the size.
     const int extensions = m_line.indexOf(';');
     const qint64 size = chunk_size((extensions < 0 ? m_line : m_line.left(extensions)).trimmed());
+    const int line_bytes = m_line.size() + 2;
     m_line.clear();
     if (size < 0)
         return refuse(kHttpAnswerMalformed);
+    if (const int code = count_framing(line_bytes); code != 0)
+        return code;
     if (size > m_maxBodyBytes - m_bodyBytes)
         return refuse(kHttpBodyTooLarge);
     m_partLeft = size;
     m_state = size == 0 ? kTrailerLine : kChunkData;
     return 0;
+}
+
+int http_response_parser::count_framing(int bytes)
+{
+    m_framingBytes += bytes;
+    return m_framingBytes > m_maxBodyBytes ? refuse(kHttpBodyTooLarge) : 0;
 }
 
 int http_response_parser::take_body(const QByteArray &data, int *pos, QByteArray *body)

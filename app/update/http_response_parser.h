@@ -6,9 +6,10 @@
 
 // Why an HTTP answer was refused; 0 is an answer fine so far.
 enum http_response_code {
-    kHttpAnswerMalformed = -6101, // not HTTP/1.x, or a header, length or chunk that does not parse
+    kHttpAnswerMalformed = -6101, // not HTTP/1.x, a status outside 100-599, or a header, length or chunk
+                                  // that does not parse
     kHttpHeaderTooLarge = -6102,  // header section (with trailers) over kMaxHeaderBytes
-    kHttpBodyTooLarge = -6103,    // body over the limit the parser was given
+    kHttpBodyTooLarge = -6103,    // body, or the chunks' framing, over the limit the parser was given
     kHttpAnswerCutShort = -6104,  // the connection closed before the answer's end
 };
 
@@ -18,7 +19,10 @@ enum http_response_code {
 // bounded, and an answer that overruns a bound is refused as soon as that
 // shows (a length or chunk size over the body limit before any of its
 // bytes), so that a server that never stops sending costs no more than
-// the bounds.
+// the bounds. The chunks' framing (size lines with their extensions, and
+// the line ends after the data) has a budget of the body limit too, so
+// that all that is read stays within about twice the limit and the header
+// section, however small the chunks or long their size lines.
 class http_response_parser
 {
 public:
@@ -65,6 +69,7 @@ private:
     int on_header_line();
     int on_headers_end();
     int on_chunk_size_line();
+    int count_framing(int bytes);
     int take_body(const QByteArray &data, int *pos, QByteArray *body);
     int refuse(int code);
 
@@ -78,5 +83,6 @@ private:
     QByteArray m_reason;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     qint64 m_bodyBytes = 0;
+    qint64 m_framingBytes = 0; // of the chunk-size lines and the line ends after the chunks
     qint64 m_partLeft = 0; // of the length body or the current chunk
 };

@@ -96,9 +96,20 @@ void tst_http_response_parser::answers_data()
                                                      + "Content-Length: 99\r\nTransfer-Encoding: chunked\r\n\r\n"
                                                        "2\r\nok\r\n0\r\n\r\n"
                                               << false << 0 << true << 200 << QByteArray("ok");
+    QTest::newRow("chunk framing at the limit") << kChunked + "1;" + QByteArray(55, 'e') + "\r\nb\r\n0\r\n\r\n"
+                                                << false << 0 << true << 200 << QByteArray("b");
     QTest::newRow("until the close") << kOk + "\r\nsome text" << true << 0 << true << 200 << QByteArray("some text");
     QTest::newRow("until the close, another coding")
         << kOk + "Transfer-Encoding: gzip\r\n\r\nzz" << true << 0 << true << 200 << QByteArray("zz");
+    // The last coding decides: chunked, or the length is the close.
+    QTest::newRow("chunked last of the codings") << kOk + "Transfer-Encoding: gzip, chunked\r\n\r\n2\r\nzz\r\n0\r\n\r\n"
+                                                 << false << 0 << true << 200 << QByteArray("zz");
+    QTest::newRow("chunked last of two headers")
+        << kOk + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nzz\r\n0\r\n\r\n" << false << 0
+        << true << 200 << QByteArray("zz");
+    QTest::newRow("chunked before another coding")
+        << kOk + "Transfer-Encoding: chunked, gzip\r\n\r\n2\r\nzz\r\n0\r\n\r\n" << true << 0 << true << 200
+        << QByteArray("2\r\nzz\r\n0\r\n\r\n");
     QTest::newRow("until the close, not closed yet")
         << kOk + "\r\nsome" << false << 0 << false << 200 << QByteArray("some");
     QTest::newRow("lines ended by LF alone")
@@ -113,6 +124,8 @@ void tst_http_response_parser::answers_data()
                                           << false << 0 << true << 404 << QByteArray("gone");
     QTest::newRow("HTTP/1.0, no reason") << QByteArray("HTTP/1.0 200\r\n\r\nold") << true << 0 << true << 200
                                          << QByteArray("old");
+    QTest::newRow("highest status") << QByteArray("HTTP/1.1 599 Odd\r\nContent-Length: 0\r\n\r\n") << false << 0
+                                    << true << 599 << QByteArray();
 
     // Malformed.
     QTest::newRow("not HTTP") << QByteArray("ICY 200 OK\r\n\r\n") << false << int(kHttpAnswerMalformed) << false << 0
@@ -123,6 +136,13 @@ void tst_http_response_parser::answers_data()
         << QByteArray("HTTP/1.1 20 OK\r\n\r\n") << false << int(kHttpAnswerMalformed) << false << 0 << QByteArray();
     QTest::newRow("status of four digits")
         << QByteArray("HTTP/1.1 2000 OK\r\n\r\n") << false << int(kHttpAnswerMalformed) << false << 0 << QByteArray();
+    // Below 100 is no interim answer to pass over.
+    QTest::newRow("status 000 before an answer") << "HTTP/1.1 000 X\r\n\r\n" + with_length("ok") << false
+                                                 << int(kHttpAnswerMalformed) << false << 0 << QByteArray();
+    QTest::newRow("status 099") << QByteArray("HTTP/1.1 099 X\r\n\r\n") << false << int(kHttpAnswerMalformed)
+                                << false << 0 << QByteArray();
+    QTest::newRow("status 600") << QByteArray("HTTP/1.1 600 X\r\nContent-Length: 0\r\n\r\n") << false
+                                << int(kHttpAnswerMalformed) << false << 0 << QByteArray();
     QTest::newRow("header without colon")
         << kOk + "Content-Length 2\r\n\r\nok" << false << int(kHttpAnswerMalformed) << false << 200 << QByteArray();
     QTest::newRow("blank in a header name")
@@ -168,6 +188,14 @@ void tst_http_response_parser::answers_data()
         << false << int(kHttpBodyTooLarge) << false << 200 << limit_body.left(32);
     QTest::newRow("until the close, over the limit")
         << kOk + "\r\n" + limit_body + "b" << true << int(kHttpBodyTooLarge) << false << 200 << limit_body;
+    // The chunks' framing has the body's budget: long size lines, or many
+    // small chunks, are refused long before their bytes add up.
+    QTest::newRow("chunk framing over the limit") << kChunked + "1;" + QByteArray(56, 'e') + "\r\nb\r\n0\r\n\r\n"
+                                                  << false << int(kHttpBodyTooLarge) << false << 200 << QByteArray("b");
+    QTest::newRow("long size lines") << kChunked + ("1;" + QByteArray(1000, 'e') + "\r\nb\r\n").repeated(3) << false
+                                     << int(kHttpBodyTooLarge) << false << 200 << QByteArray();
+    QTest::newRow("chunks of a byte") << kChunked + QByteArray("1\r\nb\r\n").repeated(13) + "0\r\n\r\n" << false
+                                      << int(kHttpBodyTooLarge) << false << 200 << QByteArray(13, 'b');
     QTest::newRow("header section over the limit") << many_headers + "\r\n"
                                                    << false << int(kHttpHeaderTooLarge) << false << 200 << QByteArray();
     QTest::newRow("one endless header line")
