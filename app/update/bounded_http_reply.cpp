@@ -1,5 +1,7 @@
 #include "app/update/bounded_http_reply.h"
 
+#include "app/update/update_check_log.h"
+
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QSslSocket>
@@ -62,6 +64,32 @@ QNetworkReply::NetworkError status_error(int status)
 {
     return reported_error(kStatusErrors, status,
                           status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError);
+}
+
+// The most of the server's reason phrase that a message shows.
+constexpr int kShownReasonChars = 64;
+
+// The server's reason phrase as a message may show it: any bytes, read as
+// UTF-8, with what is not printable, and the "<" that would make a message
+// box read the text as markup, turned to blanks, and cut to a line's length.
+QString shown_reason(const QByteArray &phrase)
+{
+    QString text = QString::fromUtf8(phrase);
+    for (QChar &c : text) {
+        if (!c.isPrint() || c == QLatin1Char('<'))
+            c = QLatin1Char(' ');
+    }
+    text = text.simplified();
+    if (text.size() > kShownReasonChars)
+        text = text.left(kShownReasonChars).trimmed() + QChar(0x2026);
+    return text;
+}
+
+// The request target: the path, "/" when there is none, and the query.
+QByteArray request_target(const QUrl &url)
+{
+    const QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    return target.startsWith('/') ? target : '/' + target;
 }
 
 // The Host header: the host (an IPv6 address in brackets) and any port given.
@@ -138,6 +166,7 @@ void bounded_http_reply::start()
     const quint16 port = quint16(url().port(secure ? 443 : 80));
     if (secure) {
         auto *tls = static_cast<QSslSocket *>(m_socket);
+        tls->setSslConfiguration(request().sslConfiguration());
         connect(tls, &QSslSocket::encrypted, this, &bounded_http_reply::send_request);
         tls->connectToHostEncrypted(url().host(), port);
     } else {
@@ -148,10 +177,7 @@ void bounded_http_reply::start()
 
 void bounded_http_reply::send_request()
 {
-    QByteArray target = url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (target.isEmpty())
-        target = "/";
-    QByteArray text = "GET " + target + " HTTP/1.1\r\nHost: " + host_header(url()) + "\r\n";
+    QByteArray text = "GET " + request_target(url()) + " HTTP/1.1\r\nHost: " + host_header(url()) + "\r\n";
     for (const QByteArray &name : request().rawHeaderList()) {
         // One question per connection: these two are the reply's own.
         if (name.compare("Host", Qt::CaseInsensitive) == 0 || name.compare("Connection", Qt::CaseInsensitive) == 0)
@@ -190,9 +216,33 @@ void bounded_http_reply::socket_failed(QAbstractSocket::SocketError error)
             end_answer(m_parser.close());
         return;
     }
-    const QString text = error == QAbstractSocket::HostNotFoundError ? tr("Host %1 not found").arg(url().host())
-                                                                     : m_socket->errorString();
+    QString text = m_socket->errorString();
+    if (error == QAbstractSocket::HostNotFoundError)
+        text = tr("Host %1 not found").arg(url().host());
+    else if (error == QAbstractSocket::SslHandshakeFailedError)
+        text = handshake_failure_text();
     end(reported_error(kSocketErrors, error, UnknownNetworkError), text);
+}
+
+// TLS's own text names library routines and codes: the user is told what
+// failed in words, the log keeps the details.
+QString bounded_http_reply::handshake_failure_text() const
+{
+    const auto *tls = static_cast<const QSslSocket *>(m_socket);
+    const QList<QSslError> refusals = tls->sslHandshakeErrors();
+    if (refusals.isEmpty()) {
+        qCWarning(update_check_log).noquote() << "no secure connection to" << url().host() << "-" << tls->errorString();
+        return tr("The server did not answer with a secure connection");
+    }
+    for (const QSslError &refusal : refusals) {
+        const QSslCertificate &certificate = refusal.certificate();
+        qCWarning(update_check_log).noquote()
+            << "certificate of" << url().host() << "refused:" << refusal.errorString() << "- subject"
+            << certificate.subjectDisplayName() << "issuer" << certificate.issuerDisplayName() << "valid"
+            << certificate.effectiveDate().toString(Qt::ISODate) << "to"
+            << certificate.expiryDate().toString(Qt::ISODate);
+    }
+    return tr("The server's certificate was refused: %1").arg(refusals.first().errorString());
 }
 
 void bounded_http_reply::publish_headers()
@@ -217,7 +267,7 @@ void bounded_http_reply::end_answer(int parse_code)
     const int status = m_parser.status_code();
     if (status >= 400)
         end(status_error(status), tr("Error transferring %1 - server replied: %2")
-                                      .arg(url().toString(), QString::fromLatin1(m_parser.reason_phrase())));
+                                      .arg(url().toString(), shown_reason(m_parser.reason_phrase())));
     else
         end(NoError, QString());
 }

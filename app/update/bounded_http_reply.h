@@ -17,7 +17,8 @@ class QTcpSocket;
 // at most max_body_bytes of the body and closes its connection on every end
 // (answer, refusal, error, abort or close), so that the server sees it at
 // once. It follows no redirect and uses no proxy, cache, cookie or
-// compression; certificates are checked as by default.
+// compression; certificates are checked against the request's SSL
+// configuration (the system's by default).
 class bounded_http_reply : public QNetworkReply
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ private:
     void send_request();
     void read_answer();
     void socket_failed(QAbstractSocket::SocketError error);
+    QString handshake_failure_text() const;
     void publish_headers();
     void end_answer(int parse_code);
     static QNetworkReply::NetworkError refusal_error(int parse_code);

@@ -1,6 +1,7 @@
 #include "loopback_http_server.h"
 
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 loopback_http_server::loopback_http_server(QObject *parent)
@@ -14,9 +15,16 @@ bool loopback_http_server::listen()
     return m_server.listen(QHostAddress(QHostAddress::LocalHost), 0);
 }
 
+bool loopback_http_server::listen_secure(const QSslConfiguration &tls)
+{
+    m_server.tls = tls;
+    return listen();
+}
+
 QUrl loopback_http_server::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    const QString scheme = m_server.secure() ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(m_server.serverPort()).arg(path));
 }
 
 void loopback_http_server::answer(const QString &path, const QByteArray &body, int status)
@@ -55,6 +63,19 @@ QUrl loopback_http_server::refusing_url(const QString &path)
     const quint16 port = probe.serverPort();
     probe.close();
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));
+}
+
+void loopback_http_server::tls_server::incomingConnection(qintptr descriptor)
+{
+    if (!secure()) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto *socket = new QSslSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    socket->setSslConfiguration(tls);
+    socket->startServerEncryption();
+    addPendingConnection(socket);
 }
 
 void loopback_http_server::accept_connections()

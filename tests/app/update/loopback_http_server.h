@@ -4,15 +4,17 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 
 class QTcpSocket;
 
-// A minimal HTTP/1.1 server on 127.0.0.1 for the update check: each path
-// answers with a status and a body, with bytes of its own, or stays silent
-// (accepts the request and never answers). Records the headers of every request it receives, and sees
-// when a client closes its connection.
+// A minimal HTTP/1.1 server on 127.0.0.1 for the update check, plain or
+// over TLS: each path answers with a status and a body, with bytes of its
+// own, or stays silent (accepts the request and never answers). Records the
+// headers of every request it receives, and sees when a client closes its
+// connection.
 class loopback_http_server : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     explicit loopback_http_server(QObject *parent = nullptr);
 
     bool listen();
+    // Serves HTTPS with the certificate and key of |tls|.
+    bool listen_secure(const QSslConfiguration &tls);
     QUrl url(const QString &path) const;
 
     void answer(const QString &path, const QByteArray &body, int status = 200);
@@ -48,10 +52,22 @@ private:
         bool raw = false; // the body is the whole answer
     };
 
+    // Hands over each connection as a socket that speaks TLS once set up.
+    class tls_server : public QTcpServer
+    {
+    public:
+        bool secure() const { return !tls.localCertificate().isNull(); }
+
+        QSslConfiguration tls;
+
+    protected:
+        void incomingConnection(qintptr descriptor) override;
+    };
+
     void accept_connections();
     void serve(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    tls_server m_server;
     QHash<QString, route> m_routes;
     QList<QList<QPair<QByteArray, QByteArray>>> m_requests;
     int m_openConnections = 0;
