@@ -63,13 +63,22 @@ void checkForSoftwareUpdates::execute(const update_init_info &info)
         const QUrl url(address);
         if (names_invalid_domain(url))
             m_results.append(unreachable_update_result(m_info, tr("Host %1 not found").arg(url.host())));
-        else
+        else if (!asking(url))
             send(url);
     }
     // A batch with nothing to wait for still ends through the event loop,
     // like every other batch.
     if (m_pending.isEmpty())
         QMetaObject::invokeMethod(this, &checkForSoftwareUpdates::completeIfIdle, Qt::QueuedConnection);
+}
+
+bool checkForSoftwareUpdates::asking(const QUrl &address) const
+{
+    for (const QNetworkReply *reply : m_pending) {
+        if (reply->url() == address)
+            return true;
+    }
+    return false;
 }
 
 void checkForSoftwareUpdates::send(const QUrl &address)

@@ -29,7 +29,9 @@ public:
 
 public slots:
     // Starts a batch; one called while a batch runs joins it, so that the
-    // batch still ends with one message.
+    // batch still ends with one message, and asks only the addresses not
+    // asked already: one connection per address however often the user
+    // asks.
     void execute(const update_init_info &info);
     void downloadFinished(QNetworkReply *reply);
 
@@ -41,6 +43,8 @@ private slots:
     void completeIfIdle();
 
 private:
+    // Whether a pending reply asks |address|.
+    bool asking(const QUrl &address) const;
     void send(const QUrl &address);
     void readAnswer(QNetworkReply *reply);
 

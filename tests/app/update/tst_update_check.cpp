@@ -100,6 +100,7 @@ private slots:
     void ended_check_closes_its_connection_data();
     void ended_check_closes_its_connection();
     void batches_in_a_row();
+    void second_check_while_one_runs();
 
 private:
     loopback_http_server *m_server = nullptr;
@@ -423,6 +424,25 @@ void tst_update_check::batches_in_a_row()
     QTest::qWait(50);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(1).toInt(), 1);
+}
+
+// Asked again while a server keeps the first check waiting (as by a
+// second click on the menu), the check holds one connection and ends once.
+void tst_update_check::second_check_while_one_runs()
+{
+    m_server->stay_silent(QStringLiteral("/silent"));
+    checkForSoftwareUpdates checker;
+    QSignalSpy spy(&checker, &checkForSoftwareUpdates::completion_message);
+    const update_init_info info = test_info({m_server->url(QStringLiteral("/silent"))});
+    checker.execute(info);
+    QTRY_COMPARE(m_server->request_count(), 1);
+    checker.execute(info);
+    QVERIFY(spy.wait(10000));
+    QTest::qWait(50);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toString(), QStringLiteral("unreachable: The server did not answer in time"));
+    QCOMPARE(m_server->request_count(), 1);
+    QTRY_COMPARE(m_server->open_connections(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_update_check)
