@@ -249,7 +249,7 @@ private slots:
             case kWhileBusy:
                 return d.engine.state_value() == sim_engine::kBusy && d.engine.running();
             default:
-                return d.last_request == "C02AA" && d.engine.run_value() == sim_engine::kFinished;
+                return d.last_request == "C02AA" && d.engine.run_value() == sim_engine::kNotRunning;
             }
         });
         QCOMPARE(f.control(m_display, control_code::kEngineProcedure), 0);
