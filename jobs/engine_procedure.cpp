@@ -1,6 +1,7 @@
 #include "jobs/engine_procedure.h"
 
 #include "display_protocol/basic_monitor.h"
+#include "display_protocol/control_codes.h"
 #include "display_protocol/link_status.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/job_task_type.h"
@@ -12,7 +13,9 @@
 namespace {
 
 enum engine_command : int { kStartOrResume = 1, kStop = 2 };
-enum run_status : int { kRunFinished = 1, kRunRunning = 2, kRunAborted = 3 };
+// The engine's run (0x2AA): not running (nothing selected, selected but not
+// started, or finished), running, or stopped; stopped ends every wait of it.
+enum run_status : int { kRunNotRunning = 1, kRunRunning = 2 };
 constexpr int kLeaveProcedure = 0;
 constexpr int kBusyPollsAllowed = 20;
 constexpr uint kBusyPauseMs = 1000;
@@ -44,7 +47,11 @@ int engine_procedure::select(int procedure)
 int engine_procedure::start()
 {
     m_worker.wait_until_ready();
-    // A stop before the start leaves the procedure that was selected.
+    // Stopped before the start: nothing runs that could be stopped.
+    if (m_worker.stop_requested()) {
+        leave(false);
+        return JOB_RESULT_STOPPED;
+    }
     if (const int status = m_link.set_vcp_1018(kStartOrResume))
         return m_worker.stop_requested() ? abandon() : status;
     uint run = 0;
@@ -133,14 +140,16 @@ int engine_procedure::wait_while_busy(int busy_polls)
     return 0;
 }
 
-// A stop of the job: the engine stops and the procedure is left.
+// A stop of the job: the engine stops and the procedure is left. The wait
+// for the stopped run ends as well when the engine reports it is not
+// running: one that was not running when told to stop never reports stopped.
 int engine_procedure::abandon()
 {
     const basic_monitor::restoring_scope restoring(m_link);
     stop_with(0);
     m_worker.wait_until_ready();
     uint run = 0;
-    m_link.wait_for_vcp_2aa(run, kRunAborted);
+    m_link.wait_for_vcp_2aa(run, kRunNotRunning);
     if (m_link.set_vcp_1017(kLeaveProcedure) == 0)
         m_worker.wait_until_ready();
     return JOB_RESULT_STOPPED;
@@ -158,10 +167,24 @@ int engine_procedure::resume()
 
 int engine_procedure::wait_finished()
 {
+    // After a stop the engine is asked once, without waiting.
     uint run = 0;
-    if (const int status = m_link.wait_for_vcp_2aa(run, kRunFinished))
-        return fail_with(status);
-    return 0;
+    const int status = m_worker.stop_requested() ? int(link_status::kStopped)
+                                                 : m_link.wait_for_vcp_2aa(run, kRunNotRunning);
+    if (status == 0)
+        return 0;
+    // The engine has left its running states: a stop from here on keeps the
+    // work when the engine reports the procedure finished.
+    if (m_worker.stop_requested() && reports_finished())
+        return 0;
+    return fail_with(status);
+}
+
+bool engine_procedure::reports_finished()
+{
+    const basic_monitor::restoring_scope restoring(m_link);
+    uint run = 0;
+    return m_link.get_vcp(control_code::kEngineRunState, run) == 0 && run == kRunNotRunning;
 }
 
 int engine_procedure::leave(bool wait_first)

@@ -17,7 +17,7 @@ class basic_monitor;
 // waits, and leaves it again (0 to 0x1017). Every way out of a started
 // procedure tells the engine to stop first (2 to 0x1018), except the normal
 // end; a stop of the job also leaves the procedure, so that the display is
-// never left in one.
+// never left in one. One that was selected but never started is only left.
 class engine_procedure
 {
 public:
@@ -69,7 +69,8 @@ public:
     // error of the display or of a hook.
     int follow(const hooks &task_hooks);
     // Waits until the engine reports the procedure finished; when it does
-    // not, the engine is told to stop and the wait's error returned.
+    // not, the engine is told to stop and the wait's error returned. A stop
+    // by then ends the procedure as finished when the engine reports it so.
     int wait_finished();
     // Leaves the finished procedure: the error of the write, else the final
     // ready wait's result (0, or -1 when the engine never became ready).
@@ -90,6 +91,8 @@ private:
     // (polls that found the engine as the poll before).
     int wait_while_busy(int busy_polls);
     int abandon();
+    // One read of the engine's run, also after a stop.
+    bool reports_finished();
     // A failure that came with a stop ends as the stop does: the procedure
     // is left. Any other stops the engine and returns |status|.
     int fail_with(int status);

@@ -69,8 +69,9 @@ public:
         if (const int status = prepare())
             return status;
         int status = run_procedure();
-        // An update that did not end as finished is run once more.
-        if (status != 0 && m_finish_failed && updating())
+        // An update that did not end as finished is run once more, unless
+        // the job was stopped.
+        if (status != 0 && m_finish_failed && updating() && !m_worker.stop_requested())
             status = run_procedure();
         if (status != 0)
             return status;

@@ -38,6 +38,7 @@ bool sim_engine::select(quint16 value)
     m_procedure = value;
     if (value == kNoProcedure) {
         m_state = kIdle;
+        m_run = kNotRunning;
         m_steps.clear();
         m_step = -1;
     }
@@ -85,7 +86,8 @@ void sim_engine::enter(int index)
 void sim_engine::finish()
 {
     m_state = kIdle;
-    m_run = kFinished;
+    m_run = kNotRunning;
+    m_finished = true;
     m_step = -1;
     m_steps.clear();
     ++finished_runs;
@@ -97,7 +99,7 @@ void sim_engine::finish()
 void sim_engine::command_written(quint16 value)
 {
     if (value == kStop) {
-        if (running() || m_procedure != kNoProcedure) {
+        if (running()) {
             m_state = kStopped;
             m_run = kAborted;
             m_starting = false;
@@ -112,7 +114,8 @@ void sim_engine::command_written(quint16 value)
         build_steps();
         m_starting = true;
         m_start_polls_left = qMax(0, config.start_polls);
-        m_run = kNeverRun;
+        m_run = kNotRunning;
+        m_finished = false;
         enter(0);
         if (m_start_polls_left == 0) {
             m_starting = false;
@@ -148,7 +151,7 @@ bool sim_engine::measurement(const std::array<quint32, 3> &xyz)
 quint16 sim_engine::progress_current() const
 {
     if (m_step < 0 || m_step >= m_steps.size())
-        return m_run == kFinished ? static_cast<quint16>(m_stage_count << 8) : 0;
+        return m_finished ? static_cast<quint16>(m_stage_count << 8) : 0;
     const step &s = m_steps.at(m_step);
     return static_cast<quint16>(s.stage << 8 | s.position);
 }

@@ -21,7 +21,10 @@ public:
     enum state : quint16 {
         kIdle = 0, kBusy = 1, kStopped = 3, kWaitingForResume = 4, kMeasurementWanted = 6, kMeasuringFinished = 7,
     };
-    enum run_status : quint16 { kNeverRun = 0, kFinished = 1, kRunning = 2, kAborted = 3 };
+    // The run status: an engine that is not running (nothing selected, a
+    // procedure selected but not started, or one finished) reports 1, and
+    // keeps reporting it when told to stop; only a running one stops.
+    enum run_status : quint16 { kNotRunning = 1, kRunning = 2, kAborted = 3 };
     enum command : quint16 { kStartOrResume = 1, kStop = 2 };
 
     struct settings
@@ -41,7 +44,7 @@ public:
     // False when |value| names no procedure or one is running: the display
     // refuses the selection.
     bool select(quint16 value);
-    // A write to the state control.
+    // A write to the state control. A stop reaches only a running procedure.
     void command_written(quint16 value);
     // One poll (a read of the state or run status).
     void poll();
@@ -77,8 +80,9 @@ private:
 
     quint16 m_procedure = kNoProcedure;
     quint16 m_state = kIdle;
-    quint16 m_run = kNeverRun;
+    quint16 m_run = kNotRunning;
     bool m_starting = false;
+    bool m_finished = false;   // the last run came to its end
     int m_start_polls_left = 0;
     QVector<step> m_steps;
     int m_step = -1;

@@ -96,7 +96,7 @@ const row kMinuteCounters[] = {
 const row kEngine[] = {
     {kEngineSwitch, 1, 2},         {kEngineLevels[0], 1023, 1023}, {kEngineLevels[1], 1023, 1023},
     {kEngineLevels[2], 1023, 1023}, {kEnginePatch, 1, 2},          {kProcedure, 0, 13},
-    {kEngineState, 0, 7},          {kEngineRun, 0, 3, 0, kReadOnly}, {kEngineProgress, 0, 0, 0, kReadOnly},
+    {kEngineState, 0, 7},          {kEngineRun, 1, 3, 0, kReadOnly}, {kEngineProgress, 0, 0, 0, kReadOnly},
     {0x11CE, 0, 100},              {0x11B0, 1, 1},                {0x1050, 1, 8},
     {0x1051, 8, 15},               {kEngineWhiteX, 313, 1000},    {kEngineWhiteY, 329, 1000},
     {kEngineBlack, 0, 100},        {0x1055, 640, 1000},           {0x1056, 330, 1000},

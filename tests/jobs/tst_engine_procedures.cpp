@@ -23,6 +23,9 @@ constexpr qint64 kSilentReplyWaitMs = 500;
 constexpr qint64 kReplyWaitMs = 2000;
 // A cancel that ends within this much simulated time ends promptly.
 constexpr qint64 kPromptCancelMs = 10000;
+// A stop of an engine that is not running ends the job within this much
+// simulated time.
+constexpr qint64 kPromptStopMs = 2000;
 
 using procedure_setup = std::function<void(sim_display &)>;
 
@@ -216,21 +219,39 @@ private slots:
     }
 
     // A stop at any moment of a procedure leaves it: the display is not left
-    // in it. Stopped while the engine is busy, it is told to stop first.
+    // in it, and the job ends within seconds of simulated time. Only an
+    // engine that may be running is told to stop; one selected but never
+    // started is only left, and a procedure the engine reports finished
+    // keeps its result.
     void a_stop_leaves_the_procedure_data()
     {
         QTest::addColumn<int>("task");
         QTest::addColumn<int>("moment");
         QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("engine_stopped");
+        QTest::addColumn<qint64>("within_ms");
         const QList<QPair<int, QByteArray>> tasks {{int(JOB_TASK_UPDATE_CALIBRATION), "update calibration"},
                                                    {int(JOB_TASK_MEASURE), "measurement"},
                                                    {int(JOB_TASK_RESET_SETTINGS), "reset settings"}};
+        const int stopped = JOB_RESULT_STOPPED;
         for (const auto &task : tasks) {
-            QTest::newRow(task.second + ", at the selection") << task.first << int(kAtSelection)
-                                                               << int(JOB_RESULT_STOPPED);
-            QTest::newRow(task.second + ", while busy") << task.first << int(kWhileBusy) << int(JOB_RESULT_STOPPED);
+            QTest::newRow(task.second + ", at the selection")
+                << task.first << int(kAtSelection) << stopped << false << kPromptStopMs;
+            QTest::newRow(task.second + ", at the ready read before the start")
+                << task.first << int(kBeforeStart) << stopped << false << kPromptStopMs;
+            // The answer to the start is lost to the stop: the engine, not
+            // running, is told to stop all the same, and the wait for its stop
+            // ends at the first read.
+            QTest::newRow(task.second + ", while the start is refused")
+                << task.first << int(kRefusedStart) << stopped << true << kPromptStopMs;
+            // A running engine takes its time to stop.
+            QTest::newRow(task.second + ", while busy")
+                << task.first << int(kWhileBusy) << stopped << true << kPromptCancelMs;
             // Too late to stop the engine: the finished procedure is left.
-            QTest::newRow(task.second + ", once finished") << task.first << int(kOnceFinished) << 0;
+            QTest::newRow(task.second + ", at the finishing write")
+                << task.first << int(kAtFinishingWrite) << 0 << false << kPromptStopMs;
+            QTest::newRow(task.second + ", once finished")
+                << task.first << int(kOnceFinished) << 0 << false << kPromptStopMs;
         }
     }
     void a_stop_leaves_the_procedure()
@@ -238,25 +259,49 @@ private slots:
         QFETCH(int, task);
         QFETCH(int, moment);
         QFETCH(int, result);
+        QFETCH(bool, engine_stopped);
+        QFETCH(qint64, within_ms);
         wall_task_fixture &f = *m_fixture;
-        f.wall().with_display(m_display, [moment](sim_display &d) { d.engine.config.never_finishes = moment == kWhileBusy; });
+        const int runs = f.wall().with_display(m_display, [moment](sim_display &d) {
+            d.engine.config.never_finishes = moment == kWhileBusy;
+            return d.engine.finished_runs;
+        });
+        if (moment == kRefusedStart)
+            f.wall().refuse_writes(m_display, control_code::kEngineState, sim_fault::kForever, 1);
+        qint64 waited_at_stop = 0;
         // The job waits for the display's reply at that moment while it is
         // stopped.
-        const auto run = f.stop_at_held_reply(f.job(m_display, {task}), m_display, [moment](const sim_display &d) {
-            switch (moment) {
-            case kAtSelection:
-                return d.last_request.startsWith("E1017") && d.engine.selected() != sim_engine::kNoProcedure;
-            case kWhileBusy:
-                return d.engine.state_value() == sim_engine::kBusy && d.engine.running();
-            default:
-                return d.last_request == "C02AA" && d.engine.run_value() == sim_engine::kFinished;
-            }
-        });
+        const auto run = f.stop_at_held_reply(
+            f.job(m_display, {task}), m_display,
+            [moment, runs](const sim_display &d) {
+                const bool selected_only = d.engine.selected() != sim_engine::kNoProcedure && !d.engine.running()
+                                           && d.engine.finished_runs == runs;
+                switch (moment) {
+                case kAtSelection:
+                    return d.last_request.startsWith("E1017") && selected_only;
+                case kBeforeStart:
+                    return d.last_request == "C1018" && selected_only;
+                case kRefusedStart:
+                    return d.last_request == "E10180001" && selected_only;
+                case kWhileBusy:
+                    return d.engine.state_value() == sim_engine::kBusy && d.engine.running();
+                case kAtFinishingWrite:
+                    return d.last_request == "E10180001" && d.engine.finished_runs > runs;
+                default:
+                    return d.last_request == "C02AA" && d.engine.finished_runs > runs;
+                }
+            },
+            [&waited_at_stop] { waited_at_stop = wait_service::nominal_ms_waited(); });
+        const qint64 waited = wait_service::nominal_ms_waited() - waited_at_stop;
+        f.wall().refuse_writes(m_display, control_code::kEngineState, 0);
+
+        QCOMPARE(run->error_code(), result);
+        QVERIFY2(waited <= within_ms, qPrintable(QStringLiteral("%1 ms after the stop").arg(waited)));
         QCOMPARE(f.control(m_display, control_code::kEngineProcedure), 0);
         QCOMPARE(f.writes(m_display, control_code::kEngineProcedure).last(), 0);
-        QCOMPARE(run->error_code(), result);
-        if (moment == kWhileBusy)
-            QVERIFY(f.writes(m_display, control_code::kEngineState).contains(2));
+        QCOMPARE(f.writes(m_display, control_code::kEngineState).contains(2), engine_stopped);
+        QCOMPARE(f.control(m_display, control_code::kPatchGenerator), 1);
+        QCOMPARE(f.control(m_display, control_code::kEnginePatchGenerator), 1);
     }
 
     // A display that falls silent while its engine is busy: Cancel gives each
@@ -429,7 +474,7 @@ private slots:
     }
 
 private:
-    enum stop_moment { kAtSelection, kWhileBusy, kOnceFinished };
+    enum stop_moment { kAtSelection, kBeforeStart, kRefusedStart, kWhileBusy, kAtFinishingWrite, kOnceFinished };
 
     std::unique_ptr<wall_task_fixture> m_fixture;
     int m_display = -1;

@@ -90,8 +90,13 @@ private slots:
         e.config.positions = 1;
         e.config.start_polls = 0;
         QVERIFY(!e.select(11));
+        QCOMPARE(e.run_value(), quint16(sim_engine::kNotRunning));
         QVERIFY(e.select(sim_engine::kMeasurement));
         QVERIFY(!e.measurement({{1, 2, 3}}));
+        // A stop reaches only a running engine: selected, it stays not running.
+        e.command_written(sim_engine::kStop);
+        QCOMPARE(e.run_value(), quint16(sim_engine::kNotRunning));
+        QCOMPARE(e.state_value(), quint16(sim_engine::kIdle));
         e.command_written(sim_engine::kStartOrResume);
         QCOMPARE(e.run_value(), quint16(sim_engine::kRunning));
         QCOMPARE(e.state_value(), quint16(sim_engine::kBusy));
@@ -103,8 +108,18 @@ private slots:
         QCOMPARE(e.state_value(), quint16(sim_engine::kMeasuringFinished));
         e.command_written(sim_engine::kStartOrResume);
         QCOMPARE(e.state_value(), quint16(sim_engine::kIdle));
-        QCOMPARE(e.run_value(), quint16(sim_engine::kFinished));
+        QCOMPARE(e.run_value(), quint16(sim_engine::kNotRunning));
         QCOMPARE(e.finished_runs, 1);
+        e.command_written(sim_engine::kStop);
+        QCOMPARE(e.run_value(), quint16(sim_engine::kNotRunning));
+        QCOMPARE(e.state_value(), quint16(sim_engine::kIdle));
+        // Running, it stops; left, it is not running again.
+        e.command_written(sim_engine::kStartOrResume);
+        e.command_written(sim_engine::kStop);
+        QCOMPARE(e.run_value(), quint16(sim_engine::kAborted));
+        QCOMPARE(e.state_value(), quint16(sim_engine::kStopped));
+        QVERIFY(e.select(sim_engine::kNoProcedure));
+        QCOMPARE(e.run_value(), quint16(sim_engine::kNotRunning));
     }
 
     // What the profile table sets apart, model by model.
