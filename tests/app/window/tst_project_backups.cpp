@@ -8,6 +8,7 @@
 #include "project_parts.h"
 #include "test_program_child.h"
 #include "tests/support/modal_box_answerer.h"
+#include "tests/support/other_user_sanitizer_options.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,9 +153,10 @@ bool tst_project_backups::runAsNobody()
 {
     const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
                                                     QLatin1String(QTest::currentDataTag()));
+    other_user_sanitizer_options sanitizer;
     QByteArray output;
     const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row},
-                                              QProcessEnvironment::systemEnvironment(), &output);
+                                              sanitizer.applied_to(QProcessEnvironment::systemEnvironment()), &output);
     if (status == kCannotDropRoot)
         return false;
     const QByteArray passed = "PASS   : tst_project_backups::" + row.toUtf8().replace(':', '(') + ")";
