@@ -19,8 +19,7 @@ public:
         : m_open(m_folder.isValid()
                  && QFile::setPermissions(m_folder.path(), kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                                                | QFileDevice::ExeOther))
-    {
-    }
+    {}
 
     // |environment| with each sanitizer's suppression file replaced by a
     // readable copy; a file that cannot be copied stays named as it was.
