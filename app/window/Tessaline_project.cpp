@@ -342,7 +342,7 @@ void Tessaline::restore_newest_backup()
         set_current_file(QString());
         if (status != 0) {
             // Changed since it was checked.
-            unreadable.append(set_aside_if_damaged(restored, status));
+            unreadable.append(set_aside_unreadable_copy(restored, status));
             restored.clear();
         }
     }

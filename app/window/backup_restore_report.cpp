@@ -19,30 +19,35 @@ QString tr(const char *text)
 }
 
 // In the order they are told.
-enum fate { kLeft, kSetAside, kNotSetAside, kFateCount };
+enum fate { kNewer, kUnopened, kDamaged, kNotSetAside, kFateCount };
 
 fate fate_of(const unreadable_backup_copy &copy)
 {
-    if (!copy.damaged)
-        return kLeft;
-    return copy.aside.isEmpty() ? kNotSetAside : kSetAside;
+    if (copy.aside.isEmpty())
+        return kNotSetAside;
+    if (copy.status == stream_record::kErrVersion)
+        return kNewer;
+    return copy.status == project_file::kErrOpen ? kUnopened : kDamaged;
 }
 
 struct fate_text {
     const char *heading; // %1: how many copies
-    const char *outcome; // %1, when set aside: where the copy went
     bool reasons;        // each name with why it could not be read
 };
 
 // By fate.
 const fate_text kFates[kFateCount] = {
-    {QT_TRANSLATE_NOOP("project_backups", "Backup copies that cannot be read now, left under their names (%L1):"),
-     QT_TRANSLATE_NOOP("project_backups", "It is left under its name."), true},
+    {QT_TRANSLATE_NOOP("project_backups", "Backup copies that a newer version of this program may have written, "
+                                          "kept with \".newer-version\" added to their names (%L1):"),
+     false},
+    {QT_TRANSLATE_NOOP(
+         "project_backups",
+         "Backup copies that cannot be opened, set aside with \".unreadable\" added to their names (%L1):"),
+     true},
     {QT_TRANSLATE_NOOP("project_backups",
                        "Damaged backup copies, set aside with \".unreadable\" added to their names (%L1):"),
-     QT_TRANSLATE_NOOP("project_backups", "It is kept as %1"), false},
-    {QT_TRANSLATE_NOOP("project_backups", "Damaged backup copies that could not be set aside (%L1):"),
-     QT_TRANSLATE_NOOP("project_backups", "It could not be set aside."), false},
+     false},
+    {QT_TRANSLATE_NOOP("project_backups", "Backup copies that could not be set aside (%L1):"), true},
 };
 
 // What the status code alone does not say: the system's reason for an open
@@ -80,9 +85,10 @@ QString fate_section(const fate_text &which, const QList<unreadable_backup_copy>
 
 QString detail_of(const unreadable_backup_copy &copy)
 {
-    const QString outcome = tr(kFates[fate_of(copy)].outcome);
+    const QString outcome = copy.aside.isEmpty() ? tr("It could not be set aside.")
+                                                 : tr("It is kept as %1").arg(QDir::toNativeSeparators(copy.aside));
     return joined(project_file::read_failure_text(copy.status, copy.path), QLatin1Char('\n'), further_reason(copy))
-           + QLatin1Char('\n') + (copy.aside.isEmpty() ? outcome : outcome.arg(QDir::toNativeSeparators(copy.aside)));
+           + QLatin1Char('\n') + outcome;
 }
 
 } // namespace

@@ -52,19 +52,17 @@ void prune_backup_copies(const QString &folder, const QString &project_path)
         QFile::remove(QDir(folder).filePath(copies.first()));
 }
 
-unreadable_backup_copy set_aside_if_damaged(const QString &path, int status)
+unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status)
 {
-    unreadable_backup_copy copy{path, status, QString(), false, QString()};
+    unreadable_backup_copy copy{path, status, QString(), QString()};
     if (status == project_file::kErrOpen) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             copy.open_error = file.errorString();
-        return copy;
     }
-    if (status == stream_record::kErrVersion)
-        return copy;
-    copy.damaged = true;
-    const QString aside = path + QStringLiteral(".unreadable");
+    const QString aside =
+        path
+        + (status == stream_record::kErrVersion ? QStringLiteral(".newer-version") : QStringLiteral(".unreadable"));
     const QByteArray from = QFile::encodeName(path);
     const QByteArray to = QFile::encodeName(aside);
     if (std::rename(from.constData(), to.constData()) == 0)
@@ -83,7 +81,7 @@ QString newest_readable_backup_copy(const QString &folder, const std::function<i
         const int status = read(path);
         if (status == 0)
             return path;
-        unreadable->append(set_aside_if_damaged(path, status));
+        unreadable->append(set_aside_unreadable_copy(path, status));
     }
     return QString();
 }

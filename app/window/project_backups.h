@@ -27,26 +27,25 @@ QStringList backup_copies_of(const QString &folder, const QString &project_path)
 void prune_backup_copies(const QString &folder, const QString &project_path);
 
 // A copy that could not be read: its reader's code, and what became of it.
-// Only a damaged copy is set aside: one that cannot be opened now, or that a
-// newer program wrote, may read another time, and stays under its own name.
 struct unreadable_backup_copy {
     QString path;
     int status = 0;
     // Why it could not be opened, in the system's words; empty for the others.
     QString open_error;
-    bool damaged = false;
-    // Where it was set aside; empty when it was left, or could not be renamed.
+    // Where it was set aside; empty when it could not be renamed.
     QString aside;
 };
 
-// |path|, which its reader refused with |status|, set aside when its
-// contents are damaged ("<name>.unreadable", replacing an older one of that
-// name, so that it no longer counts as a copy) and left as it is otherwise.
-unreadable_backup_copy set_aside_if_damaged(const QString &path, int status);
+// |path|, which its reader refused with |status|, renamed out of the copies'
+// names, replacing an older one of the new name: "<name>.newer-version" when
+// a newer program may have written it, "<name>.unreadable" otherwise. No
+// later restore tries it again and no limit on copies removes it; it can be
+// opened by hand.
+unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status);
 
 // Looks through every project's copies in |folder|, most recently written
 // first, for one that |read| reads whole (0). Each that does not goes through
-// set_aside_if_damaged and is listed in |unreadable|. The full path of the
+// set_aside_unreadable_copy and is listed in |unreadable|. The full path of the
 // copy found, or an empty string.
 QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
                                     QList<unreadable_backup_copy> *unreadable);

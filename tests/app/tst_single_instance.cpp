@@ -1,3 +1,5 @@
+#include "tests/support/other_user_sanitizer_options.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -51,6 +53,7 @@ class tst_single_instance : public QObject
 
 private:
     QTemporaryDir m_root;
+    other_user_sanitizer_options m_otherUserSanitizer;
 
     QString path(const QString &relative) const { return m_root.path() + QLatin1Char('/') + relative; }
     QString dataFolder(const QString &home) const { return path(home) + QLatin1String(kDataFolder); }
@@ -79,7 +82,7 @@ private:
         environment.insert(QStringLiteral("TESSALINE_SENSOR_LIBRARY_DIR"), path(QStringLiteral("no-instruments")));
         environment.insert(QStringLiteral("TESSALINE_TIME_SCALE"), QStringLiteral("0.01"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process->setProcessEnvironment(environment);
+        process->setProcessEnvironment(unprivileged ? m_otherUserSanitizer.applied_to(environment) : environment);
         process->setProcessChannelMode(keepErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
         process->start(unprivileged ? path(QStringLiteral("tessaline")) : QStringLiteral(TESSALINE_PROGRAM),
                        QStringList());
@@ -197,6 +200,8 @@ private slots:
                  qPrintable(errors));
         const QString reason = failedPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
         QVERIFY2(errors.contains(reason), qPrintable(errors + QStringLiteral("\nexpected: ") + reason));
+        // A sanitizer that stops the program also ends it with 1.
+        QVERIFY2(!errors.contains(QLatin1String("Sanitizer")), qPrintable(errors));
         QVERIFY(!QFile::exists(preferencesFile(home)));
         QCOMPARE(fileBytes(settingsFile(home)), settingsBefore);
 

@@ -8,6 +8,7 @@
 #include "project_parts.h"
 #include "test_program_child.h"
 #include "tests/support/modal_box_answerer.h"
+#include "tests/support/other_user_sanitizer_options.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,22 @@
 namespace {
 
 const char kCopyPattern[] = "^~tslw_backup_%1_(\\d{4}-\\d{2}-\\d{2}T\\d{6})\\.tslw$";
+
+// The restore message's headings for the copies that did not read, by what became of them.
+const char kNewerCopies[] = "Backup copies that a newer version of this program may have written, kept with "
+                            "\".newer-version\" added to their names";
+const char kUnopenedCopies[] = "Backup copies that cannot be opened, set aside with \".unreadable\" added to their "
+                               "names";
+const char kDamagedCopies[] = "Damaged backup copies, set aside with \".unreadable\" added to their names";
+
+// A part of the restore message: |heading|, then one line per copy.
+QString reportSection(const char *heading, const QStringList &lines)
+{
+    return QStringLiteral("%1 (%2):\n%3")
+        .arg(QLatin1String(heading))
+        .arg(lines.size())
+        .arg(lines.join(QLatin1Char('\n')));
+}
 
 QStringList files_in(const QString &folder)
 {
@@ -69,8 +86,8 @@ private slots:
     void restored_project_gets_no_copies_until_named();
     void unreadable_copies_are_set_aside_data();
     void unreadable_copies_are_set_aside();
-    void copies_unreadable_for_now_stay_data();
-    void copies_unreadable_for_now_stay();
+    void copies_unreadable_for_now_outlive_later_copies_data();
+    void copies_unreadable_for_now_outlive_later_copies();
 
 private:
     void nameProject(const QString &name);
@@ -82,9 +99,8 @@ private:
     // modified |secondsAgo| seconds ago.
     void placeCopy(const QString &name, int columns, int secondsAgo);
     // What the operator reads after a restore of |restored| (none when
-    // empty) past the copies named: |left| as "<name>: <reason>", and the
-    // damaged ones |setAside|.
-    QString recoveryReport(const QString &restored, const QStringList &left, const QStringList &setAside) const;
+    // empty), followed by |sections| on the copies that did not read.
+    QString recoveryReport(const QString &restored, const QStringList &sections = {}) const;
     // Runs the current test row again in a child that is not root; false
     // when that could not be done, and the row is skipped.
     static bool runAsNobody();
@@ -121,8 +137,7 @@ void tst_project_backups::placeCopy(const QString &name, int columns, int second
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
 }
 
-QString tst_project_backups::recoveryReport(const QString &restored, const QStringList &left,
-                                            const QStringList &setAside) const
+QString tst_project_backups::recoveryReport(const QString &restored, const QStringList &sections) const
 {
     QStringList parts;
     if (restored.isEmpty()) {
@@ -134,27 +149,17 @@ QString tst_project_backups::recoveryReport(const QString &restored, const QStri
                                 "file.")
               << QStringLiteral("Restored copy: ") + m_fixture->backups_folder() + restored;
     }
-    if (!left.isEmpty()) {
-        parts << QStringLiteral("Backup copies that cannot be read now, left under their names (%1):\n%2")
-                     .arg(left.size())
-                     .arg(left.join(QLatin1Char('\n')));
-    }
-    if (!setAside.isEmpty()) {
-        parts << QStringLiteral("Damaged backup copies, set aside with \".unreadable\" added to their names "
-                                "(%1):\n%2")
-                     .arg(setAside.size())
-                     .arg(setAside.join(QLatin1Char('\n')));
-    }
-    return parts.join(QStringLiteral("\n\n"));
+    return (parts + sections).join(QStringLiteral("\n\n"));
 }
 
 bool tst_project_backups::runAsNobody()
 {
     const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
                                                     QLatin1String(QTest::currentDataTag()));
+    other_user_sanitizer_options sanitizer;
     QByteArray output;
     const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row},
-                                              QProcessEnvironment::systemEnvironment(), &output);
+                                              sanitizer.applied_to(QProcessEnvironment::systemEnvironment()), &output);
     if (status == kCannotDropRoot)
         return false;
     const QByteArray passed = "PASS   : tst_project_backups::" + row.toUtf8().replace(':', '(') + ")";
@@ -371,8 +376,7 @@ void tst_project_backups::restore_after_an_unclean_shutdown()
         QVERIFY(!window.isWindowModified());
         return;
     }
-    QCOMPARE(boxes.texts(),
-             QStringList{recoveryReport(QStringLiteral("~tslw_backup_beta_2023-01-01T000000.tslw"), {}, {})});
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(QStringLiteral("~tslw_backup_beta_2023-01-01T000000.tslw"))});
     QVERIFY(boxes.seen().first().details.isEmpty());
     // The newest copy by time, whatever its name says.
     QCOMPARE(m_fixture->wall().layout().item_count(), 5);
@@ -458,7 +462,8 @@ void tst_project_backups::unreadable_copies_are_set_aside()
     disconnect(watch);
     QVERIFY(!markWhileOpening.contains(true));
     QVERIFY(shutdown_marker::read());
-    QCOMPARE(boxes.texts(), QStringList{recoveryReport(soundCopy ? sound : QString(), {}, {hostile, cut})});
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(soundCopy ? sound : QString(),
+                                                       {reportSection(kDamagedCopies, {hostile, cut})})});
     QStringList details;
     for (const QString &name : {hostile, cut}) {
         const QString path = m_fixture->backups_folder() + name;
@@ -482,24 +487,35 @@ void tst_project_backups::unreadable_copies_are_set_aside()
     }
 }
 
-void tst_project_backups::copies_unreadable_for_now_stay_data()
+void tst_project_backups::copies_unreadable_for_now_outlive_later_copies_data()
 {
     QTest::addColumn<bool>("newer");
-    QTest::addColumn<QString>("error");  // the program's message for the code
-    QTest::addColumn<QString>("reason"); // what the code does not say
-    QTest::newRow("written by a newer program") << true << "Error: The file appears to be an invalid version."
+    QTest::addColumn<QString>("keptAs");  // the ending added to its name
+    QTest::addColumn<QString>("heading"); // of its part of the message
+    QTest::addColumn<QString>("line");    // what that part says of it after its name; empty: nothing
+    QTest::addColumn<QString>("error");   // the program's message for the code
+    QTest::addColumn<QString>("reason");  // what the code does not say
+    QTest::newRow("written by a newer program") << true << ".newer-version" << kNewerCopies << ""
+                                                << "Error: The file appears to be an invalid version."
                                                 << "A newer version of this program may have written it.";
     // Root opens any file: this row runs in a child that is not root.
-    QTest::newRow("cannot be opened") << false << "Error: Unable to open file."
+    QTest::newRow("cannot be opened") << false << ".unreadable" << kUnopenedCopies
+                                      << ": Error: Unable to open file. The system says: Permission denied."
+                                      << "Error: Unable to open file."
                                       << "The system says: Permission denied.";
 }
 
-// A copy that a newer program wrote, or that cannot be opened now, may read
-// another time: it is passed over, left as it is under its own name and
-// named with its reason, and an older copy is restored.
-void tst_project_backups::copies_unreadable_for_now_stay()
+// A copy that a newer program wrote, or that cannot be opened now, is passed
+// over and an older copy restored. It may read another time, elsewhere: it
+// is kept under a name of its own, which neither a later restore nor the
+// limit on a project's copies counts, so the project's later copies never
+// remove it.
+void tst_project_backups::copies_unreadable_for_now_outlive_later_copies()
 {
     QFETCH(bool, newer);
+    QFETCH(QString, keptAs);
+    QFETCH(QString, heading);
+    QFETCH(QString, line);
     QFETCH(QString, error);
     QFETCH(QString, reason);
     if (!newer && ::geteuid() == 0) {
@@ -512,8 +528,8 @@ void tst_project_backups::copies_unreadable_for_now_stay()
     placeCopy(sound, 3, 600);
     const QString unread = QStringLiteral("~tslw_backup_beta_2024-05-01T101010.tslw");
     placeCopy(unread, 4, 60);
-    const QString path = m_fixture->backups_folder() + unread;
-    QFile file(path);
+    const QString folder = m_fixture->backups_folder();
+    QFile file(folder + unread);
     if (newer) {
         // The layout's version, after its magic.
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -534,17 +550,29 @@ void tst_project_backups::copies_unreadable_for_now_stay()
     Tessaline &window = m_fixture->window();
     modal_box_answerer boxes({QMessageBox::Ok});
     window.showNewFeatures();
-    QCOMPARE(files_in(m_fixture->backups_folder()), (QStringList{sound, unread}));
-    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), bytes);
     QCOMPARE(m_fixture->wall().layout().item_count(), 3);
     QVERIFY(window.isWindowModified());
 
-    QCOMPARE(boxes.texts(),
-             QStringList{recoveryReport(sound, {QStringLiteral("%1: %2 %3").arg(unread, error, reason)}, {})});
+    // Twenty later copies of the same project, each followed by the limit's pruning.
+    nameProject(QStringLiteral("beta.tslw"));
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(
+            touch(folder + QStringLiteral("~tslw_backup_beta_2024-06-01T0000%1.tslw").arg(i, 2, 10, QLatin1Char('0'))));
+        window.save_backup_file();
+    }
+    const QStringList names = files_in(folder);
+    QCOMPARE(backup_copies_of(folder, QStringLiteral("beta.tslw")).size(), 10);
+    const QString kept = folder + unread + keptAs;
+    QVERIFY2(names.contains(unread + keptAs), qPrintable(names.join(QLatin1Char('\n'))));
+    QVERIFY(names.contains(sound));
+    file.setFileName(kept);
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(sound, {reportSection(qPrintable(heading), {unread + line})})});
     QCOMPARE(boxes.seen().first().details,
-             QStringLiteral("%1\nFile: %2\n%3\nIt is left under its name.").arg(error, path, reason));
+             QStringLiteral("%1\nFile: %2\n%3\nIt is kept as %4").arg(error, folder + unread, reason, kept));
 }
 
 int main(int argc, char **argv)
