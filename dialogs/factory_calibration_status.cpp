@@ -59,6 +59,12 @@ factory_status_row factory_status_row_for(int index, const layout_manager &layou
         row.status = tr("Not supported");
         return row;
     }
+    // The engine keeps the history and carries out the update and the reset;
+    // without it there is nothing to read and nothing to run.
+    if (record.engine_capability_word == 0) {
+        row.status = tr("No Quillon Engine");
+        return row;
+    }
     set_state_from_history(row, record);
     return row;
 }

@@ -219,6 +219,7 @@ private:
     bool has_engine() const { return profile && profile->engine; }
     void sync_engine();
     void record_history(quint16 procedure);
+    void record_factory_calibration();
     void report_native_panel();
     bool update_engine_video();
 };

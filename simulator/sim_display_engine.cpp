@@ -27,6 +27,8 @@ constexpr double kUniformityCostPerLevel = 0.06;
 
 // The kinds a history entry tells apart.
 enum history_kind : quint8 { kFactoryCalibration = 2, kUserColourCalibration = 3, kUniformityUpdate = 4 };
+// When the factory calibrated the display (the clock's fields, years from 2000).
+constexpr sim_display::clock_state kFactoryDate {25, 11, 14, 5, 9, 30, 0};
 
 // Colour modes (0x268) that select a tone curve while the engine is on.
 enum curve_mode : quint16 { kCurveDicom = 5, kCurveTable = 6, kCurvePower = 9, kCurveSrgb = 11, kCurveLstar = 12 };
@@ -105,6 +107,20 @@ void sim_display::record_history(quint16 procedure)
     history.prepend(entry);
     while (history.size() > kHistoryLength)
         history.removeLast();
+}
+
+// The display leaves the factory with its colour calibration done there, the
+// first entry of its history, dated before its clock first ran.
+void sim_display::record_factory_calibration()
+{
+    sim_history_entry entry;
+    entry.year = kFactoryDate.year;
+    entry.month = kFactoryDate.month;
+    entry.day = kFactoryDate.day;
+    entry.hour = kFactoryDate.hour;
+    entry.minute = kFactoryDate.minute;
+    entry.calibration_type = kFactoryCalibration;
+    history = {entry};
 }
 
 // The engine holds white at its targets (x and y in thousandths, luminance

@@ -5,6 +5,7 @@
 #include "dialogs/KQ_update_factory_color_calibration_dialog.h"
 #include "dialogs/calibration_history_scan.h"
 #include "dialogs/factory_calibration_status.h"
+#include "jobs/job_task_type.h"
 #include "resources/tessaline_resources.h"
 #include "sensors/CTargetSensor.h"
 #include "tests/dialogs/adjustment_wall.h"
@@ -108,6 +109,7 @@ private slots:
     void an_unknown_state_reads_the_histories_on_opening();
     void reading_an_unchanged_history_leaves_the_project_unmodified();
     void the_table_shows_nine_rows_and_a_scroll_bar();
+    void the_status_is_what_each_display_reports();
     void reset_without_a_sensor_and_the_kept_choice();
     void update_needs_a_sensor_and_leaves_a_user_calibration();
 };
@@ -163,6 +165,7 @@ void tst_factory_color_calibration_dialog::unusable_displays_take_no_operation_d
     QTest::newRow("not verified") << 2 << "Not verified";
     QTest::newRow("no record") << 3 << "";
     QTest::newRow("not supported") << 4 << "Not supported";
+    QTest::newRow("no engine") << 5 << "No Quillon Engine";
 }
 
 // Whatever the operator selects, such a row never reaches an operation.
@@ -176,6 +179,8 @@ void tst_factory_color_calibration_dialog::unusable_displays_take_no_operation()
     CAdjustValue record = supported_record({history_item(3)});
     if (change == 4)
         record.capability_flags = 0;
+    if (change == 5)
+        record.engine_capability_word = 0;
     if (change != 3)
         controller.store_record(1, record);
     display_layout_item item;
@@ -269,6 +274,31 @@ void tst_factory_color_calibration_dialog::the_table_shows_nine_rows_and_a_scrol
     QCOMPARE(table->item(3, 0)->data(Qt::UserRole).toInt(), 3);
     QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("Color Sensor Serial #"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+}
+
+// Each display's own answer reaches its row: an engine display fresh from
+// the factory reports its factory calibration; a display with corner
+// uniformity but no engine keeps no history, and its row says so.
+void tst_factory_color_calibration_dialog::the_status_is_what_each_display_reports()
+{
+    adjustment_wall wall(2, "VW-5540QE");
+    QVERIFY2(wall.ok, qPrintable(wall.f.error()));
+    wall.on_display(1, [](sim_display &d) { d.apply_model("VW-5530Q"); });
+    wall.layout().update_display_model_info_status_item(1, QStringLiteral("VW-5530Q"), adjustment_wall::serial(1),
+                                                        display_layout_item::kVerified);
+    for (int display : wall.displays)
+        QCOMPARE(wall.f.run(wall.f.job(display, {JOB_TASK_CHECK_CAPABILITIES}))->error_code(), 0);
+    modal_watchdog watchdog(60000);
+    KQ_update_factory_color_calibration_dialog dialog;
+    const QStringList reported = {QStringLiteral("Factory Calibration"), QStringLiteral("No Quillon Engine")};
+    QCOMPARE((QStringList{status_text(dialog, 0), status_text(dialog, 1)}), reported);
+    select_rows(dialog, {0, 1});
+    QCOMPARE(dialog.selected_display_indexes(), QList<int>{0});
+    wall.clear_log();
+    child<QPushButton>(dialog, "refresh_pushButton")->click();
+    QCOMPARE(watchdog.closed, 0);
+    QVERIFY(wall.frames(0).join(' ').contains("C25A"));
+    QCOMPARE((QStringList{status_text(dialog, 0), status_text(dialog, 1)}), reported);
 }
 
 void tst_factory_color_calibration_dialog::reset_without_a_sensor_and_the_kept_choice()

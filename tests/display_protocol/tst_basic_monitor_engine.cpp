@@ -340,7 +340,10 @@ private slots:
         QCOMPARE(entry.calibration_type, quint8(3));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(entry.first_text.data()), 9), QByteArray("Probe One"));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(entry.second_text.data()), 5), QByteArray("SN-77"));
-        QCOMPARE(m.monitor.read_calibration_history_entry(2, entry), int(link_status::kResultNotZero));
+        // Behind it the calibration the display left the factory with.
+        QCOMPARE(m.monitor.read_calibration_history_entry(2, entry), 0);
+        QCOMPARE(entry.calibration_type, quint8(2));
+        QCOMPARE(m.monitor.read_calibration_history_entry(3, entry), int(link_status::kResultNotZero));
     }
 
     void engine_wait_outcomes_data()

@@ -509,7 +509,8 @@ private slots:
     // Each finished procedure adds its own entry, newest first, numbered
     // from 1: the reset as the factory calibration, the measurement as a
     // uniformity update with its grid, the update as a colour calibration
-    // with the sensor texts the display was given.
+    // with the sensor texts the display was given; the first entry of all is
+    // the factory's own calibration.
     void history_entry_per_finished_procedure()
     {
         engine_display d(sim_panel::nominal());
@@ -533,7 +534,10 @@ private slots:
         QCOMPARE(entry(1), (QStringList {"0D", "02", "00", "00", QString()}));
         QCOMPARE(entry(2), (QStringList {"0C", "04", "07", "04", "i1D3"}));
         QCOMPARE(entry(3), (QStringList {"0A", "03", "00", "00", "i1D3"}));
-        QCOMPARE(d.display.handle('A', "C25A04").body(), QByteArray("C35A0100"));
+        // The oldest: the calibration it left the factory with, before its clock ran.
+        QCOMPARE(entry(4), (QStringList {"00", "02", "00", "00", QString()}));
+        QCOMPARE(d.display.handle('A', "C25A04").body().mid(8, 10), QByteArray("190B0E091E"));
+        QCOMPARE(d.display.handle('A', "C25A05").body(), QByteArray("C35A0100"));
         QCOMPARE(d.display.handle('A', "C25A00").body(), QByteArray("C35A0100"));
     }
 
