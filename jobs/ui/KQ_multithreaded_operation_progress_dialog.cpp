@@ -17,6 +17,7 @@
 #include "jobs/operation_progress_rules.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -78,6 +79,12 @@ void say_or_play(const QString &text, int prompt)
     if (spoken_prompts_chosen() && speak_text(text) == 0)
         return;
     play_voice_prompt(prompt);
+}
+
+// Escape cancels, Enter and Return press the default button.
+bool answers_the_dialog(const QKeyEvent &event)
+{
+    return event.matches(QKeySequence::Cancel) || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
 QTableWidgetItem *centred_item(const QString &text)
@@ -322,6 +329,24 @@ void KQ_multithreaded_operation_progress_dialog::showEvent(QShowEvent *event)
     fit_columns();
     ui->job_tableWidget->resizeRowsToContents();
     show_every_row();
+}
+
+// A key held down repeats into whichever window comes up next: the Escape
+// or Enter that closed the box before this dialog, still held, is not the
+// operator's answer to it.
+void KQ_multithreaded_operation_progress_dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (m_key_repeats.repeats(*event) && answers_the_dialog(*event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void KQ_multithreaded_operation_progress_dialog::keyReleaseEvent(QKeyEvent *event)
+{
+    m_key_repeats.released(*event);
+    QDialog::keyReleaseEvent(event);
 }
 
 void KQ_multithreaded_operation_progress_dialog::fit_columns()

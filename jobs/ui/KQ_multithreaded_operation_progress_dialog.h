@@ -5,6 +5,7 @@
 #include "jobs/calibration_job_status_info_item.h"
 #include "jobs/job_handler.h"
 #include "jobs/job_list_item.h"
+#include "jobs/ui/key_repeats.h"
 
 #include <QDialog>
 #include <QHash>
@@ -69,6 +70,8 @@ private slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // Shows the latest summary of the display at |position| in its row and
@@ -118,4 +121,5 @@ private:
     // The cancelling text shows, until the last job ends.
     bool m_cancelling = false;
     QTimer m_close_timer;
+    key_repeat_tracker m_key_repeats;
 };
