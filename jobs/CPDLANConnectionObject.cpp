@@ -107,8 +107,12 @@ void CPDLANConnectionObject::finish(int result)
     job_parameters_block &out = m_job.job_parameters;
     if (result != 0 && out.error_text.isEmpty())
         out.error_text = error_code_text(result);
-    if (result == JOB_RESULT_STOPPED)
+    if (result == JOB_RESULT_STOPPED) {
         m_job.result = result;
+        // What a stopped job had concluded about its display rests on reads
+        // the stop refused: it gives no verdict.
+        out.verify_status = -1;
+    }
     if (means_connection_lost(result))
         out.connection_lost = 1;
     out.error_code = result;

@@ -7,6 +7,7 @@
 #include "display_protocol/control_codes.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/display_task_inputs.h"
+#include "jobs/job_task_type.h"
 #include "jobs/listed_engine_models.h"
 #include "jobs/patch_generator.h"
 #include "jobs/task_result_codes.h"
@@ -154,6 +155,10 @@ int check_capabilities(CPDLANConnectionObject &worker, bool full)
         return status;
     capability_check check(worker, full);
     const int status = check.run();
+    // The reads a stop refused would pass for a display without those
+    // features: a stopped check keeps the record as it was.
+    if (worker.stop_requested())
+        return JOB_RESULT_STOPPED;
     store_display_record(check.record());
     return status;
 }

@@ -17,6 +17,7 @@
 #include "jobs/operation_progress_rules.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -78,6 +79,12 @@ void say_or_play(const QString &text, int prompt)
     if (spoken_prompts_chosen() && speak_text(text) == 0)
         return;
     play_voice_prompt(prompt);
+}
+
+// Escape cancels, Enter and Return press the default button.
+bool answers_the_dialog(const QKeyEvent &event)
+{
+    return event.matches(QKeySequence::Cancel) || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
 QTableWidgetItem *centred_item(const QString &text)
@@ -324,6 +331,24 @@ void KQ_multithreaded_operation_progress_dialog::showEvent(QShowEvent *event)
     show_every_row();
 }
 
+// A key held down repeats into whichever window comes up next: the Escape
+// or Enter that closed the box before this dialog, still held, is not the
+// operator's answer to it.
+void KQ_multithreaded_operation_progress_dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (m_key_repeats.repeats(*event) && answers_the_dialog(*event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void KQ_multithreaded_operation_progress_dialog::keyReleaseEvent(QKeyEvent *event)
+{
+    m_key_repeats.released(*event);
+    QDialog::keyReleaseEvent(event);
+}
+
 void KQ_multithreaded_operation_progress_dialog::fit_columns()
 {
     for (int column = kNumberColumn; column <= kProgressColumn; ++column)
@@ -380,6 +405,7 @@ void KQ_multithreaded_operation_progress_dialog::refresh_counts()
             ui->instruction_label->setText(string_resource(kCancelledString));
         else
             show_operation_title();
+        refresh_retry();
     }
     ui->cancel_jobs_pushButton->setEnabled(false);
     ui->close_pushButton->setEnabled(true);
@@ -435,6 +461,10 @@ void KQ_multithreaded_operation_progress_dialog::announce_error()
 
 void KQ_multithreaded_operation_progress_dialog::queue_follow_up(const job_list_item &job)
 {
+    // A job that ended well despite the stop keeps its result, but its
+    // display gets no more work.
+    if (m_cancelled)
+        return;
     job_list_item follow_up;
     if (!make_follow_up_lut_job(job, next_job_id(), follow_up))
         return;
@@ -557,7 +587,8 @@ void KQ_multithreaded_operation_progress_dialog::refresh_retry()
         if (!retry && retryable.contains(position) && number->isSelected())
             retry = true;
     }
-    ui->retry_pushButton->setEnabled(retry);
+    // While a cancel winds down, nothing starts again.
+    ui->retry_pushButton->setEnabled(retry && !m_cancelling);
 }
 
 void KQ_multithreaded_operation_progress_dialog::on_retry_pushButton_clicked()
@@ -583,6 +614,7 @@ void KQ_multithreaded_operation_progress_dialog::on_retry_pushButton_clicked()
     if (m_jobs.isEmpty())
         return;
     m_error_announced = false;
+    m_cancelled = false;
     start_jobs();
     refresh_retry();
 }
@@ -598,14 +630,15 @@ void KQ_multithreaded_operation_progress_dialog::reject()
         QDialog::reject();
         return;
     }
+    // Until the last job has ended nothing starts again; jobs that only
+    // waited end at once, and their rows say so.
+    m_cancelled = true;
+    m_cancelling = true;
     cancel_unfed_jobs();
     m_handler.stop_all_jobs(true);
     ui->cancel_jobs_pushButton->setEnabled(false);
-    // Jobs that only waited have ended already, and their rows say so.
-    if (m_num_running != 0 || m_num_pending + m_unfed.size() != 0) {
-        m_cancelling = true;
+    if (m_cancelling)
         ui->instruction_label->setText(string_resource(kCancellingString));
-    }
 }
 
 void KQ_multithreaded_operation_progress_dialog::on_close_pushButton_clicked()

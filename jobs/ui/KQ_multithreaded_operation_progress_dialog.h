@@ -5,6 +5,7 @@
 #include "jobs/calibration_job_status_info_item.h"
 #include "jobs/job_handler.h"
 #include "jobs/job_list_item.h"
+#include "jobs/ui/key_repeats.h"
 
 #include <QDialog>
 #include <QHash>
@@ -69,6 +70,8 @@ private slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // Shows the latest summary of the display at |position| in its row and
@@ -115,7 +118,12 @@ private:
     bool m_close_immediately = false;
     int m_last_sensor_position = -1;    // the display a sensor job list ends with
     bool m_error_announced = false;
-    // The cancelling text shows, until the last job ends.
+    // A Cancel winds down: its text shows and Retry stays off, until the last
+    // job ends.
     bool m_cancelling = false;
+    // The operator cancelled: a job that still ends well starts no more work
+    // (no follow-up), until the operator retries.
+    bool m_cancelled = false;
     QTimer m_close_timer;
+    key_repeat_tracker m_key_repeats;
 };

@@ -61,6 +61,14 @@ CCIEXYZ patch_light(const sim_panel &panel, bool red, bool green, bool blue)
     return light;
 }
 
+QByteArray record_bytes(const CAdjustValue &record)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    record.Write(out);
+    return bytes;
+}
+
 bool near(const CCIEXYZ &a, const CCIEXYZ &b)
 {
     // The instrument adds no noise here; what is left is rounding.
@@ -178,6 +186,37 @@ private slots:
             for (const QByteArray &frame : f.frames(display))
                 QVERIFY2(frame != "C02EE" && frame != "C02C3", frame.constData());
         }
+    }
+
+    // A check stopped part way gives no verdict, and leaves the record as the
+    // last whole check stored it: what the stop refused to read is no answer
+    // of the display's. The held reply still comes; the stop refuses what follows.
+    void a_stopped_check_concludes_nothing_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::addColumn<QByteArray>("held");
+        QTest::addColumn<int>("corner");     // the corner selected then; -1 any
+        QTest::newRow("identifying the display") << int(JOB_TASK_CHECK_CAPABILITIES) << QByteArray("AC217") << -1;
+        QTest::newRow("after the corner reads") << int(JOB_TASK_CHECK_CAPABILITIES) << QByteArray("C11C8") << 3;
+        QTest::newRow("before the identity texts")
+            << int(JOB_TASK_CHECK_CAPABILITIES_FULL) << QByteArray("AC22000") << -1;
+    }
+    void a_stopped_check_concludes_nothing()
+    {
+        QFETCH(int, task);
+        QFETCH(QByteArray, held);
+        QFETCH(int, corner);
+        wall_task_fixture &f = *m_fixture;
+        const auto whole = f.run(f.job(m_display, {JOB_TASK_CHECK_CAPABILITIES}));
+        QCOMPARE(whole->error_code(), 0);
+        const QByteArray before = record_bytes(stored_record(f.controller().records(), whole->result()));
+
+        const auto run = f.stop_at_held_reply(f.job(m_display, {task}), m_display, [&](const sim_display &d) {
+            return d.last_request == held && (corner < 0 || d.controls.value(control_code::kCornerSelect) == corner);
+        });
+        QCOMPARE(run->error_code(), int(JOB_RESULT_STOPPED));
+        QCOMPARE(run->result().job_parameters.verify_status, -1);
+        QCOMPARE(record_bytes(stored_record(f.controller().records(), whole->result())), before);
     }
 
     // A corner whose offsets are not the middle of its spans was trimmed.

@@ -347,6 +347,62 @@ private slots:
         QVERIFY(!w.record(2).GetCalibrationDateTime().isNull());
     }
 
+    // A cancel that comes after the calibration's last stop check, as the job
+    // reports it complete: the calibration stands, and nothing more reaches
+    // the display (no table job follows), whichever way the operator cancels.
+    void a_cancel_as_the_calibration_completes_starts_nothing_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Cancel button") << QStringLiteral("button");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("window's close") << QStringLiteral("close");
+    }
+    void a_cancel_as_the_calibration_completes_starts_nothing()
+    {
+        QFETCH(QString, way);
+        steps_wall w("VW-5530Q");
+        QVERIFY2(w.ok, qPrintable(w.f.error()));
+        QVERIFY(w.attach_following_sensor());
+        QVERIFY(verify(w));
+        w.jobs->clear();
+        int frames_at_cancel = -1;
+        bool cancel_enabled_after_result = false;
+        QPointer<QPushButton> cancel;
+        connect(&w.f.pool(), &QueryThreadPool::task_progress, this,
+                [&](int, int, int, const QString &text) {
+                    if (text != QLatin1String("Complete") || frames_at_cancel >= 0)
+                        return;
+                    auto *dialog =
+                        qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
+                    QVERIFY(dialog);
+                    cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton"));
+                    // Heard after the dialog has taken the job's result.
+                    connect(&w.f.pool(), &QueryThreadPool::send_job_results, this,
+                            [&] { cancel_enabled_after_result = cancel && cancel->isEnabled(); });
+                    frames_at_cancel = w.f.wall().log().size();
+                    if (way == QLatin1String("button"))
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                    else if (way == QLatin1String("escape"))
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                    else
+                        dialog->close();
+                });
+        {
+            modal_box_answerer boxes({QMessageBox::Yes}); // the target confirmation
+            w.dock->oncalibrate_display();
+        }
+        QVERIFY(frames_at_cancel >= 0);
+        QStringList after;
+        for (const sim_log_entry &entry : w.f.wall().log().mid(frames_at_cancel))
+            after << QString::fromLatin1(entry.type + entry.body);
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char(' '))));
+        QVERIFY(w.jobs->per_display(JOB_TASK_UPDATE_LUTS).empty());
+        QVERIFY(!cancel_enabled_after_result);
+        QVERIFY2(w.jobs->errors().isEmpty(), qPrintable(w.jobs->error_text()));
+        QCOMPARE(w.jobs->per_display(JOB_TASK_CALIBRATE), (std::map<int, int>{{0, 1}}));
+        QVERIFY(!w.record(0).GetCalibrationDateTime().isNull());
+    }
+
     void initialize_resets_records_after_a_cancelled_run()
     {
         steps_wall w("VW-5530Q");

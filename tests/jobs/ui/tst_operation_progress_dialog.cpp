@@ -263,6 +263,48 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // After a Cancel nothing starts by itself: a calibration that finishes its
+    // work despite the stop gets no follow-up, and Retry stays off while the
+    // stop winds down. Once every job has ended the operator may retry what the
+    // Cancel ended, follow-up and all.
+    void after_cancel_nothing_starts_until_the_operator_retries()
+    {
+        dialog_fixture fx(2);
+        wait_service::set_time_scale(0.01);
+        fx.gate.set_outcome([](job_list_item &job) { job.job_parameters.follow_up_lut_update = 1; });
+        KQ_multithreaded_operation_progress_dialog dialog;
+        dialog.show();
+        dialog.add_job(tasks({JOB_TASK_CALIBRATE}), {0, 1});
+        dialog.start_jobs();
+        QTRY_COMPARE(fx.gate.inside().size(), 1);     // sensor jobs run one at a time
+        const int running = fx.gate.inside().first();
+        fx.gate.set_behaviour(running, fake_worker_gate::stuck);
+        QTest::mouseClick(part<QPushButton>(dialog, "cancel_jobs_pushButton"), Qt::LeftButton);
+        QVERIFY(table(dialog)->item(1, 0)->isSelected());     // the waiting job's row, cancelled
+        QVERIFY(!part<QPushButton>(dialog, "retry_pushButton")->isEnabled());
+
+        fx.gate.release(running);
+        QTRY_VERIFY(part<QPushButton>(dialog, "close_pushButton")->isEnabled());
+        QTest::qWait(30);
+        const QList<job_list_item> cancelled = dialog.get_job_results();
+        QCOMPARE(cancelled.size(), 2);
+        QCOMPARE(cancelled.at(0).effective_result(), 0);
+        QCOMPARE(cancelled.at(1).result, qint32(JOB_RESULT_CANCELLED));
+        QVERIFY(!part<QPushButton>(dialog, "cancel_jobs_pushButton")->isEnabled());
+        QCOMPARE(fx.pool->pending_count() + fx.pool->running_count(), 0);
+
+        QVERIFY(part<QPushButton>(dialog, "retry_pushButton")->isEnabled());
+        fx.gate.release_all();
+        QTest::mouseClick(part<QPushButton>(dialog, "retry_pushButton"), Qt::LeftButton);
+        QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+        QStringList runs;
+        for (const job_list_item &job : dialog.get_job_results())
+            runs << QStringLiteral("%1:%2").arg(job.position).arg(job.task_list.value(0));
+        QCOMPARE(runs, (QStringList{QStringLiteral("0:%1").arg(JOB_TASK_CALIBRATE),
+                                    QStringLiteral("1:%1").arg(JOB_TASK_CALIBRATE),
+                                    QStringLiteral("1:%1").arg(JOB_TASK_UPDATE_LUTS)}));
+    }
+
     // A wall's jobs reach the pool a few at a time; a cancel before the last
     // of them is handed over still ends every one, each in its own row and on
     // its tile alike, and none starts afterwards.

@@ -1,0 +1,143 @@
+// The first operation after a crash: the start-up restores the wall's only
+// backup copy, the operator closes the message with Escape, still holding
+// the key as the wall is verified with the Actions dock, on simulated
+// displays. A held key repeats into the window that has the keyboard.
+#include "app/controller/layout_manager.h"
+#include "app/window/Tessaline.h"
+#include "app/window/shutdown_marker.h"
+#include "display_protocol/wait_service.h"
+#include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
+#include "simulator/loopback_block.h"
+#include "tests/app/e2e/wall_road_fixture.h"
+#include "tests/app/window/progress_dialog_watch.h"
+#include "tests/app/window/project_parts.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QKeyEvent>
+#include <QtTest>
+
+namespace {
+
+constexpr int kColumns = 4;
+constexpr int kRows = 4;
+// A held key repeats 25 times a second once it has been down for a while.
+constexpr int kRepeatMs = 40;
+constexpr int kRepeatsIntoTheDialog = 4;
+
+// Escape pressed on the next message box and held down. The window system
+// repeats it into the window that has the keyboard, each repeat a release and
+// a press of one moment, marked as a repeat or not (a busy program is handed
+// some unmarked), until a few have reached an operation progress dialog;
+// then the key is let go. Until then the first reply of display |handle| is
+// held back, so that the dialog is still at work when they come.
+class held_escape : public QObject
+{
+public:
+    held_escape(simulated_wall &wall, int handle) : m_wall(wall), m_handle(handle)
+    {
+        m_wall.hold_reply(m_handle, [](const sim_display &) { return true; });
+        connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
+        m_poll.start(kRepeatMs);
+    }
+    ~held_escape() override { m_wall.release_reply(m_handle); }
+
+    QString box_text() const { return m_box_text; }
+    bool let_go() const { return m_let_go; }
+
+private:
+    static QWidget *keyboard()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus : QApplication::activeWindow();
+    }
+
+    void send(QWidget *to, QEvent::Type type, bool marked)
+    {
+        QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier, QString(), marked);
+        key.setTimestamp(m_time);
+        QApplication::sendEvent(to, &key);
+    }
+
+    void step()
+    {
+        QWidget *to = keyboard();
+        if (!to || m_let_go)
+            return;
+        m_time += kRepeatMs;
+        if (m_box_text.isEmpty()) {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || to->window() != box)
+                return;
+            m_box_text = box->text();
+            send(to, QEvent::KeyPress, false);
+            return;
+        }
+        const bool into_dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(to->window());
+        const bool marked = ++m_repeats % 2 == 0;
+        send(to, QEvent::KeyRelease, marked);
+        send(keyboard(), QEvent::KeyPress, marked);
+        if (into_dialog && ++m_into_dialog == kRepeatsIntoTheDialog) {
+            m_let_go = true;
+            m_time += kRepeatMs;
+            send(keyboard(), QEvent::KeyRelease, false);
+            m_wall.release_reply(m_handle);
+        }
+    }
+
+    simulated_wall &m_wall;
+    int m_handle;
+    QTimer m_poll;
+    ulong m_time = 1000;
+    QString m_box_text;
+    int m_repeats = 0;
+    int m_into_dialog = 0;
+    bool m_let_go = false;
+};
+
+} // namespace
+
+class tst_restore_road : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The displays always answer; the reply held for the test is waited for.
+    void initTestCase() { wait_service::set_io_timeout_floor_ms(30000); }
+
+    void verify_all_after_a_restore_verifies_every_display()
+    {
+        wall_road road;
+        QVERIFY2(road.build_lan_wall(kColumns, kRows, {"VW-5530Q"}), qPrintable(road.error()));
+        QVERIFY2(road.attach_sensor(), qPrintable(road.error()));
+        // The wall's only copy, left by a run that did not end: monitor ID 1
+        // at each display's own address.
+        project_parts project;
+        project.layout.create_layout(kColumns, kRows, 1, 0, loopback_block::address(1), display_layout_item::kLan,
+                                     false, true, false, true, display_layout_item::kLandscape);
+        QVERIFY(QDir().mkpath(road.app().backups_folder()));
+        const QString copy = road.app().backups_folder() + QStringLiteral("~tslw_backup_wall_2026-01-05T101010.tslw");
+        QCOMPARE(project.write(copy), 0);
+        shutdown_marker::write(true);
+
+        Tessaline &window = road.window();
+        QVERIFY(window.previous_run_unclean());
+        held_escape escape(road.wall(), road.handles().first());
+        window.start_check_calibration_sensor();
+        QTRY_VERIFY(!escape.box_text().isEmpty());
+        QVERIFY2(escape.box_text().contains(copy), qPrintable(escape.box_text()));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(road.layout().item_count(), kColumns * kRows);
+
+        progress_dialog_watch dialogs;
+        road::click(window, "verify_displays_pushButton");
+        QVERIFY(escape.let_go());
+        QCOMPARE(road.layout().get_connected_display_indexes(false, true).size(), kColumns * kRows);
+        QCOMPARE(dialogs.closed_by_watch(), 0);
+        QCOMPARE(road::named<QLabel>(window, "verify_selected_displays_status_label")->text(),
+                 QStringLiteral("Complete"));
+    }
+};
+
+QTEST_MAIN(tst_restore_road)
+#include "tst_restore_road.moc"
