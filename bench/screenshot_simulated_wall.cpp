@@ -117,9 +117,12 @@ bool sensor_open()
     return open;
 }
 
-QPixmap whole_screen()
+// The main window and the dialog over it, as far as they lie on the screen.
+QPixmap window_with(const QWidget &window, const QWidget &dialog)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = window.frameGeometry().united(dialog.frameGeometry()) & screen->geometry();
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }
 
 // Saves the scenes under one folder, each tagged with its file name.
@@ -164,7 +167,7 @@ private:
 class newcomer : public QObject
 {
 public:
-    explicit newcomer(album &pictures) : m_pictures(pictures)
+    newcomer(album &pictures, const QWidget &window) : m_pictures(pictures), m_window(window)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
         m_poll.start(kPollMs);
@@ -218,12 +221,13 @@ private:
             m_measuring.start();
         if (m_measuring.elapsed() < kMeasuringShownMs)
             return;
-        const QPixmap screen = whole_screen();
+        const QPixmap screen = window_with(m_window, *progress);
         m_pictures.save(scene::calibrating, screen);
         m_pictures.save(scene::readme, screen);
     }
 
     album &m_pictures;
+    const QWidget &m_window;
     QTimer m_poll;
     QElapsedTimer m_measuring;
     bool m_calibrating = false;
@@ -316,13 +320,12 @@ int main(int argc, char *argv[])
     Tessaline &window = *owned;
     controller.setMainWindow(std::move(owned));
     set_file_dialog_answerer([&project](const file_dialog_request &) { return project; });
-    newcomer answers(pictures);
+    newcomer answers(pictures, window);
 
     controller.startSensorDetection();
     if (!wait_for(sensor_open, kSensorPatienceMs))
         return fail("the simulated i1Display Pro was not found (is scripts/simulated-wall.sh serving?)");
-    // As on a laptop whose user has maximised the window.
-    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    // At the size a first start gives it on a laptop.
     window.show();
     if (!wait_for([&window] { return window.isVisible(); }, kSensorPatienceMs))
         return fail("the window does not show");

@@ -424,8 +424,3 @@ bool KQ_Preferences_Dialog::event(QEvent *event)
         update_graphics();
     return QDialog::event(event);
 }
-
-void KQ_Preferences_Dialog::showEvent(QShowEvent *)
-{
-    // Left empty on purpose: the dialog stays where the window system puts it.
-}

@@ -48,9 +48,6 @@ public slots:
     void on_preferences_text_to_speech_engine_test_pushButton_clicked();
     void on_preferences_PlayVoicePromptAudio_checkBox_toggled(bool checked);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void update_controls_enabled();
     void update_sensor_info();

@@ -9,7 +9,7 @@ PACKAGES=(
   qtbase5-dev qtmultimedia5-dev libqt5texttospeech5-dev libqt5serialport5-dev libqt5svg5-dev
   libqt5multimedia5-plugins qtspeech5-flite-plugin
   liblcms2-dev libusb-1.0-0-dev
-  python3 socat liblcms2-utils argyll xvfb xauth imagemagick poppler-utils espeak-ng openssl
+  python3 socat liblcms2-utils argyll xvfb xauth imagemagick poppler-utils espeak-ng openssl openbox
 )
 
 missing=()

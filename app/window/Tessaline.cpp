@@ -289,7 +289,10 @@ void Tessaline::restoreWindowLayout()
 {
     const CPreferences *prefs = preferences();
     const QByteArray geometry = prefs ? prefs->GetMainWindowGeometry() : QByteArray();
-    placeOnScreen(!geometry.isEmpty() && restoreGeometry(geometry));
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        placeKeptWindow(geometry);
+    else
+        placeFirstWindow();
     const QByteArray state = prefs ? prefs->GetMainWindowState() : QByteArray();
     m_fitDocksOnShow = state.isEmpty() || !restoreState(state, kWindowStateVersion);
 }
@@ -400,17 +403,23 @@ void Tessaline::shareColumnHeight(const QList<QDockWidget *> &column, const dock
     resizeDocks(column, dock_column_heights(wanted, available, smallest), Qt::Vertical);
 }
 
-// On the screen the window starts on (for a stored geometry, the one it was
-// kept on, when that screen is still there).
-void Tessaline::placeOnScreen(bool restored)
+// On the screen the window starts on: the frame's corner, which the window
+// system places whatever frame it draws.
+void Tessaline::placeFirstWindow()
+{
+    if (!screen())
+        return;
+    const QRect placement = first_window_placement(screen()->availableGeometry());
+    move(placement.topLeft());
+    resize(placement.size());
+}
+
+// Where it was kept, inside the free area of the screen it starts on.
+void Tessaline::placeKeptWindow(const QByteArray &geometry)
 {
     if (isMaximized() || isFullScreen() || !screen())
         return;
-    const QRect available = screen()->availableGeometry();
-    const QRect placement =
-        restored ? placement_inside(QRect(pos(), size()), available) : first_window_placement(available);
-    move(placement.topLeft());
-    resize(placement.size());
+    setGeometry(placement_inside(read_kept_placement(geometry, this->geometry()), screen()->availableGeometry()));
 }
 
 void Tessaline::connectDockFloatedSlots()

@@ -203,7 +203,8 @@ private:
     void shareColumnHeight(const QList<QDockWidget *> &column, const dock_column_extents &extents);
     // Nothing kept of the docks: they are fitted to their contents once shown.
     bool m_fitDocksOnShow = false;
-    void placeOnScreen(bool restored);
+    void placeFirstWindow();
+    void placeKeptWindow(const QByteArray &geometry);
     void connectDockFloatedSlots();
     void resizeFloatedDock(main_window_dock which, bool floating);
     void reshowDocks();

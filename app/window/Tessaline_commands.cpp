@@ -74,7 +74,7 @@ void Tessaline::on_actionGenerate_ICC_Display_Profile_triggered()
 
 void Tessaline::on_actionPreferences_triggered()
 {
-    KQ_Preferences_Dialog dialog;
+    KQ_Preferences_Dialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     updateControlsStatus();

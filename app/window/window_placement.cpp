@@ -2,6 +2,7 @@
 
 #include "app/services/ui/dialog_screen_fit.h"
 
+#include <QDataStream>
 #include <QtGlobal>
 
 namespace {
@@ -10,6 +11,11 @@ namespace {
 constexpr QSize kSmallest(600, 400);
 // A part of the free area left free around the first window on each side.
 constexpr int kMarginDivisor = 32;
+// The start of what QWidget::saveGeometry writes, in the stream version it
+// writes with.
+constexpr quint32 kGeometryMagic = 0x1D9D0CB;
+constexpr QDataStream::Version kGeometryStreamVersion = QDataStream::Qt_4_0;
+
 // The frame that the window system puts around the window is not known
 // before the window is shown.
 QSize frame_size(const QSize &inside)
@@ -20,6 +26,12 @@ QSize frame_size(const QSize &inside)
 QSize inside_size(const QSize &frame)
 {
     return frame.shrunkBy(kAssumedWindowFrame);
+}
+
+QMargins frame_around(const QRect &frame, const QRect &inside)
+{
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                    frame.bottom() - inside.bottom());
 }
 
 } // namespace
@@ -34,9 +46,26 @@ QRect first_window_placement(const QRect &available)
     return QRect(corner_inside(centred, frame, available), size);
 }
 
-QRect placement_inside(const QRect &placement, const QRect &available)
+kept_window_placement read_kept_placement(const QByteArray &geometry, const QRect &restored)
 {
-    const QSize room = inside_size(available.size());
-    const QSize size = placement.size().boundedTo(room).expandedTo(placement.size().boundedTo(kSmallest));
-    return QRect(corner_inside(placement.topLeft(), frame_size(size), available), size);
+    QDataStream stream(geometry);
+    stream.setVersion(kGeometryStreamVersion);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    QRect inside; // the window's inside while it is neither maximised nor full screen
+    stream >> magic >> major >> minor >> frame >> inside;
+    if (stream.status() != QDataStream::Ok || magic != kGeometryMagic || major < 1 || inside.isEmpty()
+        || !frame.contains(inside))
+        return {restored, kAssumedWindowFrame};
+    return {inside, frame_around(frame, inside)};
+}
+
+QRect placement_inside(const kept_window_placement &kept, const QRect &available)
+{
+    const QRect room = available.marginsRemoved(kept.frame);
+    const QSize wanted = kept.inside.size();
+    const QSize size = wanted.boundedTo(room.size()).expandedTo(wanted.boundedTo(kSmallest));
+    return QRect(corner_inside(kept.inside.topLeft(), size, room), size);
 }

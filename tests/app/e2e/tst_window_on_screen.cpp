@@ -1,9 +1,10 @@
 // The main window on a real (virtual) X screen of a laptop's or a desktop's
 // size, along the steps of a wall's road that change its contents: it stays
 // inside the screen's free area, its docks never lie on one another, the
-// docks in view on the right show whole, and every button a dock shows can be
-// reached with the mouse; the Summary window opens showing as much of the
-// wall as fits.
+// docks in view on the right show whole, the Actions dock shows every step
+// without scrolling, the dock columns keep their widths as the wall is
+// measured and calibrated, and every button a dock shows can be reached with
+// the mouse; the Summary window opens showing as much of the wall as fits.
 #include "app/window/information_dialog_host.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "dialogs/KQ_Information_Dialog.h"
@@ -19,9 +20,11 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMessageBox>
+#include <QPair>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -64,6 +67,47 @@ void check_reachable(Tessaline &window, QDockWidget &dock, QPushButton &button, 
     QVERIFY2(down, qPrintable(what + QStringLiteral(" does not answer a press")));
 }
 
+// Every step of the Actions dock shows, down to its last button, without
+// scrolling.
+void check_actions_in_view(Tessaline &window, const QString &step)
+{
+    QDockWidget *dock = window.dock(kActionsDock);
+    auto *scroll = qobject_cast<QScrollArea *>(dock->widget());
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    const QRect seen = scroll->viewport()->rect();
+    for (QAbstractButton *button : scroll->widget()->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(scroll->widget()))
+            continue;
+        const QRect place(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(seen.contains(place),
+                 qPrintable(QStringLiteral("%1: %2 lies at %3, out of the Actions dock's %4")
+                                .arg(step, describe(*button), rect_text(place), rect_text(seen))));
+    }
+}
+
+// The widths of the window's two dock columns: the wall view keeps its room.
+QPair<int, int> column_widths(const Tessaline &window)
+{
+    int left = 0;
+    int right = 0;
+    for (QDockWidget *dock : docks_in_view(window))
+        (window.dockWidgetArea(dock) == Qt::LeftDockWidgetArea ? left : right) = dock->width();
+    return {left, right};
+}
+
+void check_column_widths(const Tessaline &window, const QPair<int, int> &kept, const QString &step)
+{
+    const QPair<int, int> now = column_widths(window);
+    QVERIFY2(now == kept, qPrintable(QStringLiteral("%1: the dock columns are %2 and %3 pixels wide, were %4 and %5")
+                                         .arg(step)
+                                         .arg(now.first)
+                                         .arg(now.second)
+                                         .arg(kept.first)
+                                         .arg(kept.second)));
+}
+
 void check_fits(Tessaline &window, const QString &step)
 {
     QTest::qWait(50);
@@ -74,6 +118,9 @@ void check_fits(Tessaline &window, const QString &step)
     QVERIFY2(screen.contains(window.frameGeometry()),
              qPrintable(QStringLiteral("%1: the window %2 leaves the screen %3")
                             .arg(step, rect_text(window.frameGeometry()), rect_text(screen))));
+    check_actions_in_view(window, step);
+    if (QTest::currentTestFailed())
+        return;
     const QList<QDockWidget *> docks = docks_in_view(window);
     QVERIFY(!docks.isEmpty());
     const QStringList cut = docks_shown_short(window, Qt::RightDockWidgetArea);
@@ -227,6 +274,7 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
     }
     check_fits(window, QStringLiteral("after Verify"));
     QVERIFY(!QTest::currentTestFailed());
+    const QPair<int, int> columns = column_widths(window);
     {
         progress_dialog_watch watch(kStepPatienceMs);
         modal_box_answerer boxes({QMessageBox::Yes, QMessageBox::Ok});
@@ -237,6 +285,8 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
         QCOMPARE(rows.fewest_shown(), kColumns * kRows);
     }
     check_fits(window, QStringLiteral("after Measure"));
+    QVERIFY(!QTest::currentTestFailed());
+    check_column_widths(window, columns, QStringLiteral("after Measure"));
     QVERIFY(!QTest::currentTestFailed());
     check_summary_window(window, kColumns * kRows);
     QVERIFY(!QTest::currentTestFailed());
@@ -250,6 +300,8 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
         QCOMPARE(rows.fewest_shown(), kColumns * kRows);
     }
     check_fits(window, QStringLiteral("after Calibrate"));
+    QVERIFY(!QTest::currentTestFailed());
+    check_column_widths(window, columns, QStringLiteral("after Calibrate"));
     QVERIFY(!QTest::currentTestFailed());
 
     {
