@@ -553,13 +553,16 @@ void tst_project_backups::copies_unreadable_for_now_outlive_later_copies()
     QCOMPARE(m_fixture->wall().layout().item_count(), 3);
     QVERIFY(window.isWindowModified());
 
-    // Twenty later copies of the same project, each followed by the limit's pruning.
+    // Twenty later copies of the same project, each followed by the limit's
+    // pruning, then one the window writes. Each pruning removes one copy: a
+    // copy of the window's own in each second of the loop would outnumber it.
     nameProject(QStringLiteral("beta.tslw"));
     for (int i = 0; i < 20; ++i) {
         QVERIFY(
             touch(folder + QStringLiteral("~tslw_backup_beta_2024-06-01T0000%1.tslw").arg(i, 2, 10, QLatin1Char('0'))));
-        window.save_backup_file();
+        prune_backup_copies(folder, QStringLiteral("beta.tslw"));
     }
+    window.save_backup_file();
     const QStringList names = files_in(folder);
     QCOMPARE(backup_copies_of(folder, QStringLiteral("beta.tslw")).size(), 10);
     const QString kept = folder + unread + keptAs;
