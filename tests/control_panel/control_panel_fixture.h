@@ -10,6 +10,7 @@
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
 #include "tests/support/answering_displays.h"
+#include "tests/support/form_child.h"
 #include "tests/support/headless_controller.h"
 
 #include <QApplication>
@@ -101,15 +102,6 @@ struct panel_wall
     bool ok = true;
 };
 
-template <typename Widget>
-Widget *child(QWidget &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 inline QTreeWidgetItem *tree_item(QTreeWidget *tree, int page)
 {
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -122,13 +114,13 @@ inline QTreeWidgetItem *tree_item(QTreeWidget *tree, int page)
 // Shows stack page |page| through the page tree, as the operator does.
 inline void show_page(QWidget &dialog, int page)
 {
-    auto *tree = child<QTreeWidget>(dialog, "treeWidget");
+    auto *tree = form_child<QTreeWidget>(dialog, "treeWidget");
     tree->setCurrentItem(tree_item(tree, page));
 }
 
 inline QString status_line(QWidget &dialog)
 {
-    return child<QLabel>(dialog, "status_label")->text();
+    return form_child<QLabel>(dialog, "status_label")->text();
 }
 
 // A change made straight into a simulated display's state (a fault, a

@@ -118,27 +118,29 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kAnalogPage);
         const bool analog_model = model != "VW-5530Q";
-        QCOMPARE(child<QPushButton>(dialog, "auto_setup_pushButton")->isEnabled(), analog_model);
-        QCOMPARE(child<QPushButton>(dialog, "auto_gain_bias_pushButton")->isEnabled(), analog_model);
+        QCOMPARE(form_child<QPushButton>(dialog, "auto_setup_pushButton")->isEnabled(), analog_model);
+        QCOMPARE(form_child<QPushButton>(dialog, "auto_gain_bias_pushButton")->isEnabled(), analog_model);
         wall.sim.with_display(wall.displays.first(), change);
         wall.sim.clear_log();
         show_page(dialog, kAnalogAdvancedPage);
-        QCOMPARE(child<QPushButton>(dialog, "black_lut_pushButton")->isEnabled(), available);
-        QCOMPARE(child<QPushButton>(dialog, "normal_lut_pushButton")->isEnabled(), available);
-        QVERIFY(child<QPushButton>(dialog, "mode_expert_pushButton")->isEnabled());
-        QVERIFY(child<QPushButton>(dialog, "mode_normal_pushButton")->isEnabled());
+        QCOMPARE(form_child<QPushButton>(dialog, "black_lut_pushButton")->isEnabled(), available);
+        QCOMPARE(form_child<QPushButton>(dialog, "normal_lut_pushButton")->isEnabled(), available);
+        QVERIFY(form_child<QPushButton>(dialog, "mode_expert_pushButton")->isEnabled());
+        QVERIFY(form_child<QPushButton>(dialog, "mode_normal_pushButton")->isEnabled());
         QString shown;
         for (const char *name : kSliders) {
-            auto *slider = child<QSlider>(dialog, name);
+            auto *slider = form_child<QSlider>(dialog, name);
             shown += slider->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
             const QByteArray spin = QByteArray(name).replace("_horizontalSlider", "_spinBox");
-            QCOMPARE(child<QSpinBox>(dialog, spin.constData())->isEnabled(), slider->isEnabled());
+            QCOMPARE(form_child<QSpinBox>(dialog, spin.constData())->isEnabled(), slider->isEnabled());
             if (slider->isEnabled())
                 QVERIFY(slider->value() <= slider->maximum());
         }
         QCOMPARE(shown, enabled);
-        QCOMPARE(child<QGroupBox>(dialog, "analog_bias_groupBox")->isEnabled(), enabled.startsWith(QLatin1String("1")));
-        QCOMPARE(child<QGroupBox>(dialog, "analog_gain_groupBox")->isEnabled(), enabled.mid(3).contains(QLatin1Char('1')));
+        QCOMPARE(form_child<QGroupBox>(dialog, "analog_bias_groupBox")->isEnabled(),
+                 enabled.startsWith(QLatin1String("1")));
+        QCOMPARE(form_child<QGroupBox>(dialog, "analog_gain_groupBox")->isEnabled(),
+                 enabled.mid(3).contains(QLatin1Char('1')));
         QCOMPARE(!status_line(dialog).isEmpty(), message);
         for (const sim_log_entry &e : wall.sim.log())
             QVERIFY2(e.type != 'E', e.body.constData());   // reading never writes
@@ -170,8 +172,8 @@ private slots:
         for (const sim_log_entry &e : wall.sim.log())
             bodies << e.body;
         QCOMPARE(bodies, expected);
-        QCOMPARE(child<QSlider>(dialog, "offset_red_horizontalSlider")->maximum(), 255);
-        QCOMPARE(child<QSpinBox>(dialog, "gain_blue_spinBox")->value(), 128);
+        QCOMPARE(form_child<QSlider>(dialog, "offset_red_horizontalSlider")->maximum(), 255);
+        QCOMPARE(form_child<QSpinBox>(dialog, "gain_blue_spinBox")->value(), 128);
     }
 
     void the_offsets_write_the_codes_the_display_answers_on_data()
@@ -191,10 +193,10 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kAnalogAdvancedPage);
         wall.sim.clear_log();
-        child<QSpinBox>(dialog, "offset_green_spinBox")->setValue(100);
-        child<QSlider>(dialog, "offset_blue_horizontalSlider")->setValue(90);
-        child<QSlider>(dialog, "offset_blue_horizontalSlider")->setValue(91);
-        child<QSlider>(dialog, "gain_red_horizontalSlider")->setValue(7);
+        form_child<QSpinBox>(dialog, "offset_green_spinBox")->setValue(100);
+        form_child<QSlider>(dialog, "offset_blue_horizontalSlider")->setValue(90);
+        form_child<QSlider>(dialog, "offset_blue_horizontalSlider")->setValue(91);
+        form_child<QSlider>(dialog, "gain_red_horizontalSlider")->setValue(7);
         QTRY_COMPARE(writes_of(wall.sim.log(), control_code::kAnalogGainRed).size(), 1);
         QList<QByteArray> writes;
         for (const sim_log_entry &e : wall.sim.log()) {
@@ -213,10 +215,10 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kAnalogAdvancedPage);
         wall.sim.clear_log();
-        child<QPushButton>(dialog, "mode_expert_pushButton")->click();
+        form_child<QPushButton>(dialog, "mode_expert_pushButton")->click();
         QCOMPARE(wall.sim.with_display(wall.displays.first(), [](sim_display &d) { return d.expert_mode; }), quint8(2));
         QCOMPARE(frames_starting(wall.sim.log(), hex4(0x1098), 'A'), 1);   // the page again
-        child<QPushButton>(dialog, "mode_normal_pushButton")->click();
+        form_child<QPushButton>(dialog, "mode_normal_pushButton")->click();
         QCOMPARE(wall.sim.with_display(wall.displays.first(), [](sim_display &d) { return d.expert_mode; }), quint8(0));
         QVERIFY(wall.link_released());
     }
@@ -230,9 +232,9 @@ private slots:
         show_page(dialog, kAnalogAdvancedPage);
         // The command is refused; the refresh after it reads the page all the same.
         wall.sim.set_fault(wall.displays.first(), sim_fault_kind::refuse_be, 1);
-        child<QPushButton>(dialog, "mode_expert_pushButton")->click();
+        form_child<QPushButton>(dialog, "mode_expert_pushButton")->click();
         QVERIFY(!status_line(dialog).isEmpty());
-        QVERIFY(child<QSlider>(dialog, "offset_red_horizontalSlider")->isEnabled());
+        QVERIFY(form_child<QSlider>(dialog, "offset_red_horizontalSlider")->isEnabled());
     }
 
     void the_questions_data()
@@ -260,11 +262,11 @@ private slots:
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         if (targets > 1)
-            child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+            form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
         wall.sim.clear_log();
         {
             modal_box_answerer boxes({QMessageBox::Cancel});
-            child<QPushButton>(dialog, button.constData())->click();
+            form_child<QPushButton>(dialog, button.constData())->click();
             QCOMPARE(boxes.seen().size(), 1);
             QVERIFY(boxes.seen().first().text.contains(question));
             QCOMPARE(boxes.seen().first().default_button, QMessageBox::Cancel);
@@ -272,7 +274,7 @@ private slots:
         QVERIFY(wall.sim.log().isEmpty());
         modal_watchdog watchdog(120000);
         modal_box_answerer boxes({QMessageBox::Ok});
-        child<QPushButton>(dialog, button.constData())->click();
+        form_child<QPushButton>(dialog, button.constData())->click();
         QCOMPARE(watchdog.closed, 0);
         QCOMPARE(boxes.seen().size(), 1);
         const QList<sim_log_entry> frames = wall.sim.log();
@@ -292,9 +294,9 @@ private slots:
         QVERIFY(wall.ok);
         use_model(wall, "VW-4610C");
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
-        QVERIFY(!child<QPushButton>(dialog, "black_lut_pushButton")->isEnabled());
-        QVERIFY(!child<QGroupBox>(dialog, "analog_gain_groupBox")->isEnabled());
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        QVERIFY(!form_child<QPushButton>(dialog, "black_lut_pushButton")->isEnabled());
+        QVERIFY(!form_child<QGroupBox>(dialog, "analog_gain_groupBox")->isEnabled());
         wall.sim.clear_log();
         modal_box_answerer boxes({}, 2000);
         for (const char *name : {"black_lut_pushButton", "white_lut_pushButton", "normal_lut_pushButton",
@@ -339,14 +341,14 @@ private slots:
             });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kClockPage);
-        auto *time = child<QTimeEdit>(dialog, "timeEdit_time");
-        auto *date = child<QDateEdit>(dialog, "dateEdit");
+        auto *time = form_child<QTimeEdit>(dialog, "timeEdit_time");
+        auto *date = form_child<QDateEdit>(dialog, "dateEdit");
         QCOMPARE(date->date(), QDate(2030, 5, 6));
         QCOMPARE(time->time(), QTime(7, 8));
         QVERIFY(time->isEnabled() && date->isEnabled());
 
         // A custom time, to the first target only; the daylight byte is kept.
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
         QCOMPARE(date->date(), QDate(2030, 5, 6));   // still read from the first
         QVERIFY(!date->isEnabled());
         date->setDate(QDate(2041, 12, 31));
@@ -365,7 +367,7 @@ private slots:
 
         // The computer's time to every target through one job each.
         modal_watchdog watchdog(120000);
-        child<QPushButton>(dialog, "set_to_system_date_pushButton")->click();
+        form_child<QPushButton>(dialog, "set_to_system_date_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         const QDate today = QDate::currentDate();
         for (int i = 0; i < 3; ++i)
@@ -380,8 +382,8 @@ private slots:
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kClockPage);
-        child<QPushButton>(dialog, "set_to_system_date_pushButton")->click();
-        QCOMPARE(child<QDateEdit>(dialog, "dateEdit")->date(), QDate::currentDate());
+        form_child<QPushButton>(dialog, "set_to_system_date_pushButton")->click();
+        QCOMPARE(form_child<QDateEdit>(dialog, "dateEdit")->date(), QDate::currentDate());
         QCOMPARE(int(wall.sim.with_display(wall.displays.first(), [](sim_display &d) { return d.clock.year; })),
                  QDate::currentDate().year() - 2000);
         QVERIFY(wall.link_released());
@@ -394,8 +396,8 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         wall.sim.set_fault(wall.displays.first(), sim_fault_kind::refuse_be);
         show_page(dialog, kClockPage);
-        QVERIFY(!child<QTimeEdit>(dialog, "timeEdit_time")->isEnabled());
-        QVERIFY(!child<QDateEdit>(dialog, "dateEdit")->isEnabled());
+        QVERIFY(!form_child<QTimeEdit>(dialog, "timeEdit_time")->isEnabled());
+        QVERIFY(!form_child<QDateEdit>(dialog, "dateEdit")->isEnabled());
         QVERIFY(!status_line(dialog).isEmpty());
         wall.sim.clear_log();
         dialog.on_set_to_custom_date_pushButton_clicked();

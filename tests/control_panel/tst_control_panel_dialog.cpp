@@ -52,14 +52,14 @@ private slots:
             bodies << e.body;
         QCOMPARE(bodies.size(), 3);
         QCOMPARE(bodies.mid(1), (QList<QByteArray>{hex4(control_code::kPowerLed), hex4(control_code::kPowerOnDelay)}));
-        QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentIndex(), 0);
-        QVERIFY(child<QStackedWidget>(dialog, "stackedWidget")->isEnabled());
-        QVERIFY(child<QLabel>(dialog, "status_label")->text().isEmpty());
-        QVERIFY(child<QLabel>(dialog, "power_state_label")->text().endsWith(QStringLiteral("On")));
+        QCOMPARE(form_child<QStackedWidget>(dialog, "stackedWidget")->currentIndex(), 0);
+        QVERIFY(form_child<QStackedWidget>(dialog, "stackedWidget")->isEnabled());
+        QVERIFY(form_child<QLabel>(dialog, "status_label")->text().isEmpty());
+        QVERIFY(form_child<QLabel>(dialog, "power_state_label")->text().endsWith(QStringLiteral("On")));
         // One display: no choice of targets, no Update buttons.
-        QVERIFY(child<QComboBox>(dialog, "apply_to_select_type_comboBox")->isHidden());
+        QVERIFY(form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->isHidden());
         QCOMPARE(dialog.targets(), QList<int>{0});
-        QVERIFY(child<QPushButton>(dialog, "update_brightness_pushButton")->isHidden());
+        QVERIFY(form_child<QPushButton>(dialog, "update_brightness_pushButton")->isHidden());
         QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
     }
 
@@ -67,7 +67,7 @@ private slots:
     {
         panel_wall wall(1);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        auto *tree = child<QTreeWidget>(dialog, "treeWidget");
+        auto *tree = form_child<QTreeWidget>(dialog, "treeWidget");
         QCOMPARE(tree->topLevelItemCount(), 12);
         QStringList entries;
         QList<int> pages;
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Power"));
         QVERIFY(tree->isHeaderHidden());
         QCOMPARE(tree->minimumWidth(), 250);
-        QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->count(), 23);
+        QCOMPARE(form_child<QStackedWidget>(dialog, "stackedWidget")->count(), 23);
     }
 
     void choosing_a_page_reads_it_and_the_current_entry_reads_nothing()
@@ -98,7 +98,7 @@ private slots:
         panel_wall wall(1);
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        auto *tree = child<QTreeWidget>(dialog, "treeWidget");
+        auto *tree = form_child<QTreeWidget>(dialog, "treeWidget");
         wall.sim.with_display(wall.displays.first(), [](sim_display &d) {
             d.controls.force(control_code::kBrightness, 63);
             d.controls.force(control_code::kSharpness, 900);     // above its maximum
@@ -106,15 +106,15 @@ private slots:
         });
         wall.sim.clear_log();
         tree->setCurrentItem(tree_item(tree, 4));
-        QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentIndex(), 4);
-        QCOMPARE(child<QSlider>(dialog, "brightness_horizontalSlider")->value(), 63);
-        QCOMPARE(child<QSpinBox>(dialog, "brightness_spinBox")->value(), 63);
-        QVERIFY(child<QSlider>(dialog, "brightness_horizontalSlider")->isEnabled());
-        auto *sharpness = child<QSlider>(dialog, "sharpness_horizontalSlider");
+        QCOMPARE(form_child<QStackedWidget>(dialog, "stackedWidget")->currentIndex(), 4);
+        QCOMPARE(form_child<QSlider>(dialog, "brightness_horizontalSlider")->value(), 63);
+        QCOMPARE(form_child<QSpinBox>(dialog, "brightness_spinBox")->value(), 63);
+        QVERIFY(form_child<QSlider>(dialog, "brightness_horizontalSlider")->isEnabled());
+        auto *sharpness = form_child<QSlider>(dialog, "sharpness_horizontalSlider");
         QCOMPARE(sharpness->value(), sharpness->maximum());
         QVERIFY(sharpness->isEnabled());
-        QVERIFY(!child<QSlider>(dialog, "contrast_horizontalSlider")->isEnabled());
-        QVERIFY(!child<QSpinBox>(dialog, "contrast_spinBox")->isEnabled());
+        QVERIFY(!form_child<QSlider>(dialog, "contrast_horizontalSlider")->isEnabled());
+        QVERIFY(!form_child<QSpinBox>(dialog, "contrast_spinBox")->isEnabled());
         QVERIFY(!wall.sim.log().isEmpty());
         QVERIFY(writes_of(wall.sim.log(), control_code::kBrightness).isEmpty());   // reading never writes
         QVERIFY(wall.link_released());
@@ -129,12 +129,12 @@ private slots:
         headless_controller controller;
         controller.create_wall(1, 1, loopback_block::address(kSilentHost));
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        QVERIFY(!child<QStackedWidget>(dialog, "stackedWidget")->isEnabled());
-        const QString status = child<QLabel>(dialog, "status_label")->text();
+        QVERIFY(!form_child<QStackedWidget>(dialog, "stackedWidget")->isEnabled());
+        const QString status = form_child<QLabel>(dialog, "status_label")->text();
         QVERIFY2(status.startsWith(QStringLiteral("<img src=\":/images/Resources/alerts_red_icon_20.png\"> ")),
                  qPrintable(status));
         QVERIFY(status.size() > 60);
-        QVERIFY(child<QTreeWidget>(dialog, "treeWidget")->isEnabled());
+        QVERIFY(form_child<QTreeWidget>(dialog, "treeWidget")->isEnabled());
     }
 
     void a_display_without_a_layout_item_is_refused()
@@ -145,9 +145,9 @@ private slots:
         QVERIFY(wall.link_open());
         QVERIFY(!dialog.open_port_for_display(5));
         QVERIFY(wall.link_released());
-        QVERIFY(!child<QLabel>(dialog, "status_label")->text().isEmpty());
+        QVERIFY(!form_child<QLabel>(dialog, "status_label")->text().isEmpty());
         dialog.setErrorMessage(0);
-        QVERIFY(child<QLabel>(dialog, "status_label")->text().isEmpty());
+        QVERIFY(form_child<QLabel>(dialog, "status_label")->text().isEmpty());
     }
 
     void a_slider_burst_writes_once_in_first_moved_order()
@@ -155,9 +155,10 @@ private slots:
         panel_wall wall(1);
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QTreeWidget>(dialog, "treeWidget")->setCurrentItem(tree_item(child<QTreeWidget>(dialog, "treeWidget"), 4));
-        auto *brightness = child<QSlider>(dialog, "brightness_horizontalSlider");
-        auto *contrast = child<QSlider>(dialog, "contrast_horizontalSlider");
+        form_child<QTreeWidget>(dialog, "treeWidget")
+            ->setCurrentItem(tree_item(form_child<QTreeWidget>(dialog, "treeWidget"), 4));
+        auto *brightness = form_child<QSlider>(dialog, "brightness_horizontalSlider");
+        auto *contrast = form_child<QSlider>(dialog, "contrast_horizontalSlider");
         wall.sim.clear_log();
         brightness->setValue(20);
         contrast->setValue(30);
@@ -183,7 +184,7 @@ private slots:
             d.controls.find(control_code::kBrightness)->stored_as.insert(33, 30);
         });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        auto *brightness = child<QSlider>(dialog, "brightness_horizontalSlider");
+        auto *brightness = form_child<QSlider>(dialog, "brightness_horizontalSlider");
         wall.sim.clear_log();
         brightness->setValue(33);
         QTRY_COMPARE(brightness->value(), 30);
@@ -192,7 +193,7 @@ private slots:
         QCOMPARE(writes_of(wall.sim.log(), control_code::kBrightness),
                  (QList<QByteArray>{write_body(control_code::kBrightness, 33),
                                     write_body(control_code::kBrightness, 30)}));
-        QCOMPARE(child<QSpinBox>(dialog, "brightness_spinBox")->value(), 30);
+        QCOMPARE(form_child<QSpinBox>(dialog, "brightness_spinBox")->value(), 30);
     }
 
     void the_power_save_time_goes_through_its_writer()
@@ -200,14 +201,14 @@ private slots:
         panel_wall wall(1);
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        auto *tree = child<QTreeWidget>(dialog, "treeWidget");
+        auto *tree = form_child<QTreeWidget>(dialog, "treeWidget");
         tree->setCurrentItem(tree_item(tree, 1));
         // A mode without an item leaves the combo box without a current item.
         wall.sim.with_display(wall.displays.first(), [](sim_display &d) { d.power_save_mode = 9; });
         tree->setCurrentItem(tree_item(tree, 0));
         tree->setCurrentItem(tree_item(tree, 1));
-        QCOMPARE(child<QComboBox>(dialog, "power_save_mode_comboBox")->currentIndex(), -1);
-        auto *time = child<QSpinBox>(dialog, "power_save_time_spinBox");
+        QCOMPARE(form_child<QComboBox>(dialog, "power_save_mode_comboBox")->currentIndex(), -1);
+        auto *time = form_child<QSpinBox>(dialog, "power_save_time_spinBox");
         QCOMPARE(time->minimum(), 5);
         QCOMPARE(time->maximum(), 600);
         wall.sim.clear_log();
@@ -230,23 +231,23 @@ private slots:
         QVERIFY(wall.ok);
 
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        auto *type = child<QComboBox>(dialog, "apply_to_select_type_comboBox");
+        auto *type = form_child<QComboBox>(dialog, "apply_to_select_type_comboBox");
         QVERIFY(!type->isHidden());
         QCOMPARE(type->count(), 4);
-        QCOMPARE(child<QComboBox>(dialog, "apply_to_display_list_comboBox")->count(), 5);
+        QCOMPARE(form_child<QComboBox>(dialog, "apply_to_display_list_comboBox")->count(), 5);
         type->setCurrentIndex(3);
         QCOMPARE(dialog.targets(), (QList<int>{0, 1, 2, 3}));
-        QVERIFY(child<QComboBox>(dialog, "apply_to_display_list_comboBox")->isHidden());
+        QVERIFY(form_child<QComboBox>(dialog, "apply_to_display_list_comboBox")->isHidden());
         for (const QString &name : control_panel_tables::several_display_buttons()) {
             if (auto *button = dialog.findChild<QWidget *>(name))
                 QVERIFY2(!button->isHidden(), qPrintable(name));
         }
-        QVERIFY(!child<QLabel>(dialog, "power_state_label")->isEnabled());
+        QVERIFY(!form_child<QLabel>(dialog, "power_state_label")->isEnabled());
 
-        auto *tree = child<QTreeWidget>(dialog, "treeWidget");
+        auto *tree = form_child<QTreeWidget>(dialog, "treeWidget");
         tree->setCurrentItem(tree_item(tree, 4));
         wall.sim.clear_log();
-        child<QSlider>(dialog, "brightness_horizontalSlider")->setValue(41);
+        form_child<QSlider>(dialog, "brightness_horizontalSlider")->setValue(41);
         QTest::qWait(50);
         QVERIFY(writes_of(wall.sim.log(), control_code::kBrightness).isEmpty());
 
@@ -255,7 +256,7 @@ private slots:
         QVERIFY(wall.sim.log().isEmpty());
 
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "update_brightness_pushButton")->click();
+        form_child<QPushButton>(dialog, "update_brightness_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         const QList<sim_log_entry> frames = wall.sim.log();
         for (char id : {'A', 'B', 'C', 'D'})
@@ -269,7 +270,7 @@ private slots:
                 order += QLatin1Char(e.answered_by);
         }
         QCOMPARE(order.size(), 2);
-        QVERIFY(child<QLabel>(dialog, "status_label")->text().isEmpty());
+        QVERIFY(form_child<QLabel>(dialog, "status_label")->text().isEmpty());
     }
 
     void an_empty_target_list_writes_nothing()
@@ -279,8 +280,8 @@ private slots:
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         wall.set_item(1, [](display_layout_item &item) { item.enabled = false; });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(2);
-        child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(1);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(2);
+        form_child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(1);
         QVERIFY(dialog.targets().isEmpty());
         wall.sim.clear_log();
         modal_watchdog watchdog(5000);
@@ -299,8 +300,8 @@ private slots:
         QCOMPARE(watchdog.closed, 0);
         QVERIFY(wall.sim.log().isEmpty());
         // A disabled display can still be chosen alone.
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(0);
-        child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(1);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(0);
+        form_child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(1);
         QCOMPARE(dialog.targets(), QList<int>{1});
     }
 
@@ -313,12 +314,14 @@ private slots:
         dark.setColor(QPalette::Window, QColor(30, 30, 30));
         QApplication::setPalette(dark);
         QCoreApplication::processEvents();
-        QVERIFY(child<QTreeWidget>(dialog, "treeWidget")->styleSheet().contains(QStringLiteral("background: black")));
+        QVERIFY(
+            form_child<QTreeWidget>(dialog, "treeWidget")->styleSheet().contains(QStringLiteral("background: black")));
         QPalette half = original;
         half.setColor(QPalette::Window, QColor::fromHslF(0, 0, 0.5));
         QApplication::setPalette(half);
         QCoreApplication::processEvents();
-        QVERIFY(child<QTreeWidget>(dialog, "treeWidget")->styleSheet().contains(QStringLiteral("background: white")));
+        QVERIFY(
+            form_child<QTreeWidget>(dialog, "treeWidget")->styleSheet().contains(QStringLiteral("background: white")));
         QApplication::setPalette(original);
     }
 
@@ -337,13 +340,13 @@ private slots:
     {
         panel_wall wall(1);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        const QString style = child<QSlider>(dialog, "six_axis_cyan_offset_horizontalSlider")->styleSheet();
+        const QString style = form_child<QSlider>(dialog, "six_axis_cyan_offset_horizontalSlider")->styleSheet();
         QVERIFY(style.contains(QStringLiteral("stop:0 #008080, stop:0.5 #00c0c0, stop:1 #00ffff")));
         // The tied pairs follow each other both ways.
-        child<QSpinBox>(dialog, "six_axis_red_hue_spinBox")->setMaximum(100);
-        child<QSlider>(dialog, "six_axis_red_hue_horizontalSlider")->setMaximum(100);
-        child<QSpinBox>(dialog, "six_axis_red_hue_spinBox")->setValue(12);
-        QCOMPARE(child<QSlider>(dialog, "six_axis_red_hue_horizontalSlider")->value(), 12);
+        form_child<QSpinBox>(dialog, "six_axis_red_hue_spinBox")->setMaximum(100);
+        form_child<QSlider>(dialog, "six_axis_red_hue_horizontalSlider")->setMaximum(100);
+        form_child<QSpinBox>(dialog, "six_axis_red_hue_spinBox")->setValue(12);
+        QCOMPARE(form_child<QSlider>(dialog, "six_axis_red_hue_horizontalSlider")->value(), 12);
     }
 };
 

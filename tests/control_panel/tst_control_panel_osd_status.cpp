@@ -26,7 +26,8 @@ QList<QCheckBox *> group_boxes(kq_monitor_control_panel_dialog &dialog)
 {
     QList<QCheckBox *> boxes;
     for (char letter = 'a'; letter <= 'j'; ++letter)
-        boxes << child<QCheckBox>(dialog, QStringLiteral("group_ID_%1_checkBox").arg(QLatin1Char(letter)).toLatin1());
+        boxes << form_child<QCheckBox>(dialog,
+                                       QStringLiteral("group_ID_%1_checkBox").arg(QLatin1Char(letter)).toLatin1());
     return boxes;
 }
 
@@ -72,7 +73,7 @@ private slots:
         panel_wall wall(1);
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        auto *rotation = child<QComboBox>(dialog, "osd_rotation_comboBox");
+        auto *rotation = form_child<QComboBox>(dialog, "osd_rotation_comboBox");
         QCOMPARE(rotation->count(), 3);
         QCOMPARE(rotation->itemText(0), QStringLiteral("Landscape"));
         QVERIFY(!rotation->itemIcon(0).isNull());
@@ -85,7 +86,7 @@ private slots:
             QCOMPARE(rotation->currentIndex() < 0 ? -1 : rotation->currentData().toInt(), current);
         QCOMPARE(!status_line(dialog).isEmpty(), message);
         QVERIFY(writes_of(wall.sim.log(), control_code::kOsdOrientation).isEmpty());
-        QVERIFY(child<QPushButton>(dialog, "update_osd_rotation_pushButton")->isHidden());
+        QVERIFY(form_child<QPushButton>(dialog, "update_osd_rotation_pushButton")->isHidden());
         QVERIFY(wall.link_released());
     }
 
@@ -97,7 +98,7 @@ private slots:
         show_page(dialog, kOsdPage);
         wall.sim.clear_log();
         const int saves = wall.sim.with_display(wall.displays.first(), [](sim_display &d) { return d.saves; });
-        auto *rotation = child<QComboBox>(dialog, "osd_rotation_comboBox");
+        auto *rotation = form_child<QComboBox>(dialog, "osd_rotation_comboBox");
         rotation->setCurrentIndex(rotation->findData(1));
         const QList<QByteArray> bodies = request_bodies(wall.sim.log());
         QCOMPARE(writes_of(wall.sim.log(), control_code::kOsdOrientation),
@@ -118,7 +119,7 @@ private slots:
         show_page(dialog, kOsdPage);
         wall.sim.refuse_writes(wall.displays.first(), control_code::kOsdOrientation);
         const int saves = wall.sim.with_display(wall.displays.first(), [](sim_display &d) { return d.saves; });
-        auto *rotation = child<QComboBox>(dialog, "osd_rotation_comboBox");
+        auto *rotation = form_child<QComboBox>(dialog, "osd_rotation_comboBox");
         rotation->setCurrentIndex(rotation->findData(2));
         QVERIFY(!status_line(dialog).isEmpty());
         QCOMPARE(wall.sim.with_display(wall.displays.first(), [](sim_display &d) { return d.saves; }), saves);
@@ -135,7 +136,7 @@ private slots:
         show_page(dialog, kOsdPage);
         wall.sim.clear_log();
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "osd_show_display_id_pushButton")->click();
+        form_child<QPushButton>(dialog, "osd_show_display_id_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         QCOMPARE(writes_of(wall.sim.log(), control_code::kShowMonitorId),
                  QList<QByteArray>{write_body(control_code::kShowMonitorId, 1)});
@@ -160,14 +161,14 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         wall.sim.clear_log();
         show_page(dialog, kGroupPage);
-        QVERIFY(child<QGroupBox>(dialog, "group_ID_groupBox")->isEnabled());
+        QVERIFY(form_child<QGroupBox>(dialog, "group_ID_groupBox")->isEnabled());
         int shown = 0;
         const QList<QCheckBox *> boxes = group_boxes(dialog);
         for (int i = 0; i < boxes.size(); ++i)
             shown |= boxes.at(i)->isChecked() ? 1 << i : 0;
         QCOMPARE(shown, checked);
         QVERIFY(writes_of(wall.sim.log(), control_code::kGroupMask).isEmpty());
-        QVERIFY(child<QPushButton>(dialog, "group_ID_update_pushButton")->isHidden());
+        QVERIFY(form_child<QPushButton>(dialog, "group_ID_update_pushButton")->isHidden());
     }
 
     void checking_groups_writes_the_mask_at_once()
@@ -201,7 +202,7 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         wall.sim.with_display(wall.displays.first(), change);
         show_page(dialog, kGroupPage);
-        QVERIFY(!child<QGroupBox>(dialog, "group_ID_groupBox")->isEnabled());
+        QVERIFY(!form_child<QGroupBox>(dialog, "group_ID_groupBox")->isEnabled());
         QVERIFY(!status_line(dialog).isEmpty());
     }
 
@@ -211,17 +212,17 @@ private slots:
         QVERIFY(wall.ok);
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
         show_page(dialog, kGroupPage);
         wall.sim.clear_log();
         group_boxes(dialog).at(9)->setChecked(true);
-        auto *rotation = child<QComboBox>(dialog, "osd_rotation_comboBox");
+        auto *rotation = form_child<QComboBox>(dialog, "osd_rotation_comboBox");
         rotation->setCurrentIndex(rotation->findData(2));
         QVERIFY(writes_of(wall.sim.log(), control_code::kGroupMask).isEmpty());
         QVERIFY(writes_of(wall.sim.log(), control_code::kOsdOrientation).isEmpty());
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "group_ID_update_pushButton")->click();
-        child<QPushButton>(dialog, "update_osd_rotation_pushButton")->click();
+        form_child<QPushButton>(dialog, "group_ID_update_pushButton")->click();
+        form_child<QPushButton>(dialog, "update_osd_rotation_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         for (char id : {'A', 'B'}) {
             QCOMPARE(writes_of(wall.sim.log(), control_code::kGroupMask, id).size(), 1);
@@ -246,7 +247,7 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         wall.sim.clear_log();
         show_page(dialog, kStatusPage);
-        const auto text = [&](const char *name) { return child<QLabel>(dialog, name)->text(); };
+        const auto text = [&](const char *name) { return form_child<QLabel>(dialog, name)->text(); };
         QCOMPARE(text("status_model_name_label"), QStringLiteral("VW-5530Q"));
         QCOMPARE(text("status_serial_number_label"), QStringLiteral("55A000001"));
         QCOMPARE(text("status_DOM_label"), QStringLiteral("May 2025"));
@@ -275,7 +276,7 @@ private slots:
                  quint16(2));
         QVERIFY(wall.link_released());
 
-        child<QPushButton>(dialog, "copy_status_pushButton")->click();
+        form_child<QPushButton>(dialog, "copy_status_pushButton")->click();
         const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 23);
         QCOMPARE(lines.at(0), QStringLiteral("IP Address: ") + loopback_block::address(kFirstHost));
@@ -333,9 +334,9 @@ private slots:
         show_page(dialog, kStatusPage);
         QCOMPARE(!status_line(dialog).isEmpty(), message);
         for (const QString &name : empty)
-            QVERIFY2(child<QLabel>(dialog, name.toLatin1())->text().isEmpty(), qPrintable(name));
+            QVERIFY2(form_child<QLabel>(dialog, name.toLatin1())->text().isEmpty(), qPrintable(name));
         for (const QString &name : filled)
-            QVERIFY2(!child<QLabel>(dialog, name.toLatin1())->text().isEmpty(), qPrintable(name));
+            QVERIFY2(!form_child<QLabel>(dialog, name.toLatin1())->text().isEmpty(), qPrintable(name));
         // With no sensor to select, nothing is selected.
         if (QTest::currentDataTag() == QLatin1String("no sensors, a garbled fan, an empty report"))
             QVERIFY(writes_of(wall.sim.log(), control_code::kFanSensor).isEmpty());
@@ -347,16 +348,16 @@ private slots:
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kStatusPage);
-        QVERIFY(!child<QLabel>(dialog, "status_model_name_label")->text().isEmpty());
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
-        QVERIFY(child<QLabel>(dialog, "status_model_name_label")->text().isEmpty());
+        QVERIFY(!form_child<QLabel>(dialog, "status_model_name_label")->text().isEmpty());
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        QVERIFY(form_child<QLabel>(dialog, "status_model_name_label")->text().isEmpty());
         wall.sim.clear_log();
         show_page(dialog, kOsdPage);
         show_page(dialog, kStatusPage);
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-        child<QPushButton>(dialog, "copy_status_pushButton")->click();
+        form_child<QPushButton>(dialog, "copy_status_pushButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
-        QVERIFY(child<QLabel>(dialog, "status_model_name_label")->text().isEmpty());
+        QVERIFY(form_child<QLabel>(dialog, "status_model_name_label")->text().isEmpty());
     }
 };
 

@@ -39,13 +39,13 @@ constexpr double kSlowLinkScale = 0.4;
 
 void show_page(kq_monitor_control_panel_dialog &dialog, int page)
 {
-    auto *tree = child<QTreeWidget>(dialog, "treeWidget");
+    auto *tree = form_child<QTreeWidget>(dialog, "treeWidget");
     tree->setCurrentItem(tree_item(tree, page));
 }
 
 QString status_line(kq_monitor_control_panel_dialog &dialog)
 {
-    return child<QLabel>(dialog, "status_label")->text();
+    return form_child<QLabel>(dialog, "status_label")->text();
 }
 
 QList<QByteArray> bodies(const QList<sim_log_entry> &frames)
@@ -64,13 +64,13 @@ int power_of(panel_wall &wall, int display)
 
 void choose_all_displays(kq_monitor_control_panel_dialog &dialog)
 {
-    child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+    form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
 }
 
 void choose_row(kq_monitor_control_panel_dialog &dialog, int row)
 {
-    child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(1);
-    child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(row);
+    form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(1);
+    form_child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(row);
 }
 
 QString spaced(const QList<int> &values)
@@ -138,13 +138,13 @@ private slots:
         QVERIFY(wall.ok);
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        QCOMPARE(child<QLabel>(dialog, "power_on_delay_label")->text(), QStringLiteral("0 seconds"));
-        QCOMPARE(child<QSlider>(dialog, "power_on_delay_horizontalSlider")->maximum(), 50);
+        QCOMPARE(form_child<QLabel>(dialog, "power_on_delay_label")->text(), QStringLiteral("0 seconds"));
+        QCOMPARE(form_child<QSlider>(dialog, "power_on_delay_horizontalSlider")->maximum(), 50);
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "power_off_pushButton")->click();
+        form_child<QPushButton>(dialog, "power_off_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         QCOMPARE(power_of(wall, 0), 4);
-        QCOMPARE(child<QLabel>(dialog, "power_state_label")->text(),
+        QCOMPARE(form_child<QLabel>(dialog, "power_state_label")->text(),
                  QStringLiteral("<img src=\":/images/Resources/power-off16.png\"> Off"));
         QVERIFY(status_line(dialog).isEmpty());
     }
@@ -166,9 +166,9 @@ private slots:
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        child<QPushButton>(dialog, "power_on_pushButton")->click();
+        form_child<QPushButton>(dialog, "power_on_pushButton")->click();
         QCOMPARE(power_of(wall, 0), 4);
-        QVERIFY(child<QLabel>(dialog, "power_state_label")->text().isEmpty());
+        QVERIFY(form_child<QLabel>(dialog, "power_state_label")->text().isEmpty());
         QVERIFY(!status_line(dialog).isEmpty());
     }
 
@@ -180,20 +180,21 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         choose_all_displays(dialog);
         QCOMPARE(dialog.targets(), (QList<int>{0, 1, 2}));
-        auto *slider = child<QSlider>(dialog, "power_on_delay_horizontalSlider");
+        auto *slider = form_child<QSlider>(dialog, "power_on_delay_horizontalSlider");
         // 3 steps plus 50 s over two gaps.
         QCOMPARE(slider->maximum(), 28);
         QCOMPARE(slider->value(), 0);
-        QCOMPARE(child<QLabel>(dialog, "power_on_delay_label")->text(), QStringLiteral("Disabled"));
+        QCOMPARE(form_child<QLabel>(dialog, "power_on_delay_label")->text(), QStringLiteral("Disabled"));
 
         wall.sim.clear_log();
         slider->setValue(5);
-        QCOMPARE(child<QLabel>(dialog, "power_on_delay_label")->text(), QStringLiteral("Displays staggered by 2 seconds"));
+        QCOMPARE(form_child<QLabel>(dialog, "power_on_delay_label")->text(),
+                 QStringLiteral("Displays staggered by 2 seconds"));
         QTest::qWait(wait_service::timer_interval_ms(1500) + 50);
         QVERIFY(writes_of(wall.sim.log(), control_code::kPowerOnDelay).isEmpty());
 
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "update_power_saving_delay_pushButton")->click();
+        form_child<QPushButton>(dialog, "update_power_saving_delay_pushButton")->click();
         const QList<sim_log_entry> frames = wall.sim.log();
         QCOMPARE(writes_of(frames, control_code::kPowerOnDelay, 'A'),
                  QList<QByteArray>{write_body(control_code::kPowerOnDelay, 0)});
@@ -202,12 +203,12 @@ private slots:
         QCOMPARE(writes_of(frames, control_code::kPowerOnDelay, 'C'),
                  QList<QByteArray>{write_body(control_code::kPowerOnDelay, 4)});
 
-        child<QPushButton>(dialog, "power_off_pushButton")->click();
+        form_child<QPushButton>(dialog, "power_off_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(power_of(wall, i), 4);
         // Read back from the first display only.
-        QCOMPARE(child<QLabel>(dialog, "power_state_label")->text(),
+        QCOMPARE(form_child<QLabel>(dialog, "power_state_label")->text(),
                  QStringLiteral("<img src=\":/images/Resources/power-off16.png\"> Off"));
     }
 
@@ -221,13 +222,13 @@ private slots:
         QCOMPARE(bodies(wall.sim.log()), (QList<QByteArray>{hex4(0x278), hex4(0x103F), hex4(0x27D), hex4(0x10E0),
                                                             hex4(0x10E1), hex4(0x10E2), hex4(0x10E3), hex4(0x10E4),
                                                             hex4(0x10E5)}));
-        auto *mode = child<QComboBox>(dialog, "cooling_fan_mode_comboBox");
+        auto *mode = form_child<QComboBox>(dialog, "cooling_fan_mode_comboBox");
         QCOMPARE(mode->count(), 7);
         QCOMPARE(mode->itemData(0).toInt(), 2);
         QCOMPARE(mode->itemText(0), QStringLiteral("Forced On"));
         QVERIFY(mode->isEnabled());
-        QCOMPARE(child<QComboBox>(dialog, "cooling_fan_sensor_comboBox")->count(), 3);
-        auto *limit = child<QSpinBox>(dialog, "fan_sensor2_temp_spinBox");
+        QCOMPARE(form_child<QComboBox>(dialog, "cooling_fan_sensor_comboBox")->count(), 3);
+        auto *limit = form_child<QSpinBox>(dialog, "fan_sensor2_temp_spinBox");
         QCOMPARE(limit->minimum(), 40);
         QCOMPARE(limit->maximum(), 70);
         QCOMPARE(limit->value(), 60);
@@ -235,10 +236,10 @@ private slots:
 
         // Choosing a sensor writes it, reads it back, saves and reads the page.
         wall.sim.clear_log();
-        child<QComboBox>(dialog, "cooling_fan_sensor_comboBox")->setCurrentIndex(2);
+        form_child<QComboBox>(dialog, "cooling_fan_sensor_comboBox")->setCurrentIndex(2);
         const QList<QByteArray> seen = bodies(wall.sim.log());
         QCOMPARE(seen.mid(0, 4), (QList<QByteArray>{write_body(0x278, 3), hex4(0x278), "0C", hex4(0x278)}));
-        QCOMPARE(child<QComboBox>(dialog, "cooling_fan_sensor_comboBox")->currentData().toInt(), 3);
+        QCOMPARE(form_child<QComboBox>(dialog, "cooling_fan_sensor_comboBox")->currentData().toInt(), 3);
 
         // One fan mode, one sensor without its limit: the rest stays disabled.
         wall.sim.with_display(wall.displays.first(), [](sim_display &d) {
@@ -249,11 +250,11 @@ private slots:
         show_page(dialog, kCoolingPage);
         QCOMPARE(mode->count(), 1);
         QCOMPARE(mode->itemText(0), QStringLiteral("Auto (no offset)"));
-        QVERIFY(child<QSpinBox>(dialog, "fan_sensor1_temp_spinBox")->isEnabled());
-        QVERIFY(!child<QSpinBox>(dialog, "fan_sensor2_temp_spinBox")->isEnabled());
-        QVERIFY(!child<QSpinBox>(dialog, "fan_sensor3_temp_spinBox")->isEnabled());
+        QVERIFY(form_child<QSpinBox>(dialog, "fan_sensor1_temp_spinBox")->isEnabled());
+        QVERIFY(!form_child<QSpinBox>(dialog, "fan_sensor2_temp_spinBox")->isEnabled());
+        QVERIFY(!form_child<QSpinBox>(dialog, "fan_sensor3_temp_spinBox")->isEnabled());
         QVERIFY(status_line(dialog).isEmpty());
-        QVERIFY(child<QGroupBox>(dialog, "fan_sensor_temp_groupBox")->isEnabled());
+        QVERIFY(form_child<QGroupBox>(dialog, "fan_sensor_temp_groupBox")->isEnabled());
     }
 
     // The limits' group follows the first limit's read; a second sensor whose
@@ -278,7 +279,7 @@ private slots:
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kCoolingPage);
-        auto *second = child<QSpinBox>(dialog, "fan_sensor2_temp_spinBox");
+        auto *second = form_child<QSpinBox>(dialog, "fan_sensor2_temp_spinBox");
         QCOMPARE(second->value(), 60);
         // Shown from elsewhere; the display then changes its limit and
         // loses one control.
@@ -292,11 +293,11 @@ private slots:
         });
         show_page(dialog, kPowerPage);
         show_page(dialog, kCoolingPage);
-        auto *box = child<QGroupBox>(dialog, "fan_sensor_temp_groupBox");
+        auto *box = form_child<QGroupBox>(dialog, "fan_sensor_temp_groupBox");
         QCOMPARE(box->isEnabled(), group);
         for (int i = 0; i < 3; ++i) {
             const QString name = QStringLiteral("fan_sensor%1_temp_spinBox").arg(i + 1);
-            QCOMPARE(child<QSpinBox>(dialog, qPrintable(name))->isEnabledTo(box), sensors.at(i));
+            QCOMPARE(form_child<QSpinBox>(dialog, qPrintable(name))->isEnabledTo(box), sensors.at(i));
         }
         if (unsupported == 0x10E3) {
             QCOMPARE(second->minimum(), 10);
@@ -315,17 +316,17 @@ private slots:
         const QList<QByteArray> seen = bodies(wall.sim.log());
         // The input (its code corrected by the model), then the two choices.
         QCOMPARE(seen, (QList<QByteArray>{hex4(0x60), "C217", hex4(0x1040), hex4(0x2E3)}));
-        auto *input = child<QComboBox>(dialog, "video_input_comboBox");
+        auto *input = form_child<QComboBox>(dialog, "video_input_comboBox");
         QCOMPARE(input->count(), 23);
         QCOMPARE(input->currentData().toInt(), 17);
-        QCOMPARE(child<QComboBox>(dialog, "video_overscan_comboBox")->currentData().toInt(), 3);
+        QCOMPARE(form_child<QComboBox>(dialog, "video_overscan_comboBox")->currentData().toInt(), 3);
 
         // One display: the choice is written and saved, then the page read.
         wall.sim.clear_log();
-        child<QComboBox>(dialog, "video_overscan_comboBox")->setCurrentIndex(1);
+        form_child<QComboBox>(dialog, "video_overscan_comboBox")->setCurrentIndex(1);
         QCOMPARE(bodies(wall.sim.log()), (QList<QByteArray>{write_body(0x2E3, 2), "0C", hex4(0x60), "C217",
                                                              hex4(0x1040), hex4(0x2E3)}));
-        QCOMPARE(child<QComboBox>(dialog, "video_overscan_comboBox")->currentData().toInt(), 2);
+        QCOMPARE(form_child<QComboBox>(dialog, "video_overscan_comboBox")->currentData().toInt(), 2);
 
         // An input the display lacks: the combo box shows what it kept.
         input->setCurrentIndex(input->findData(136));
@@ -339,8 +340,8 @@ private slots:
         wall.sim.set_fault(wall.displays.first(), sim_fault_kind::corrupt_check, 0);
         QVERIFY(!status_line(dialog).isEmpty());
         QVERIFY(input->isEnabled());
-        QVERIFY(!child<QComboBox>(dialog, "video_level_expansion_comboBox")->isEnabled());
-        QVERIFY(!child<QComboBox>(dialog, "video_overscan_comboBox")->isEnabled());
+        QVERIFY(!form_child<QComboBox>(dialog, "video_level_expansion_comboBox")->isEnabled());
+        QVERIFY(!form_child<QComboBox>(dialog, "video_overscan_comboBox")->isEnabled());
     }
 
     void the_uniformity_page()
@@ -350,23 +351,23 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kUniformityPage);
         // No engine on this model: the level is disabled, edge compensation read.
-        QVERIFY(!child<QSlider>(dialog, "kqe_uniformity_horizontalSlider")->isEnabled());
-        auto *edge = child<QGroupBox>(dialog, "edge_comp_on_groupBox");
+        QVERIFY(!form_child<QSlider>(dialog, "kqe_uniformity_horizontalSlider")->isEnabled());
+        auto *edge = form_child<QGroupBox>(dialog, "edge_comp_on_groupBox");
         QVERIFY(edge->isEnabled());
         QVERIFY(!edge->isChecked());
-        QCOMPARE(child<QSpinBox>(dialog, "edge_comp_type_spinBox")->maximum(), 3);
+        QCOMPARE(form_child<QSpinBox>(dialog, "edge_comp_type_spinBox")->maximum(), 3);
         QVERIFY(status_line(dialog).isEmpty());
 
         wall.sim.clear_log();
         edge->setChecked(true);
         QCOMPARE(bodies(wall.sim.log()), (QList<QByteArray>{write_body(0x1088, 1), "0C"}));
         wall.sim.clear_log();
-        child<QSpinBox>(dialog, "edge_comp_type_spinBox")->setValue(2);
-        child<QSpinBox>(dialog, "edge_comp_type_spinBox")->setValue(3);
+        form_child<QSpinBox>(dialog, "edge_comp_type_spinBox")->setValue(2);
+        form_child<QSpinBox>(dialog, "edge_comp_type_spinBox")->setValue(3);
         QCOMPARE(bodies(wall.sim.log()), (QList<QByteArray>{write_body(0x108C, 2), "0C", write_body(0x108C, 3), "0C"}));
 
-        auto *level = child<QSlider>(dialog, "kqe_uniformity_horizontalSlider");
-        auto *text = child<QLabel>(dialog, "kqe_uniformity_horizontalSlider_label");
+        auto *level = form_child<QSlider>(dialog, "kqe_uniformity_horizontalSlider");
+        auto *text = form_child<QLabel>(dialog, "kqe_uniformity_horizontalSlider_label");
         level->setMaximum(10);
         level->setValue(0);
         QCOMPARE(text->text(), QStringLiteral("Off"));
@@ -386,17 +387,17 @@ private slots:
         wall.sim.clear_log();
         show_page(dialog, kSizePage);
         QCOMPARE(bodies(wall.sim.log()).size(), 14);
-        QVERIFY(!child<QSlider>(dialog, "h_position_horizontalSlider")->isEnabled());
-        QVERIFY(child<QSlider>(dialog, "v_position_horizontalSlider")->isEnabled());
-        QCOMPARE(child<QSpinBox>(dialog, "zoom_spinBox")->minimum(), 1);
-        auto *aspect = child<QComboBox>(dialog, "aspect_comboBox");
+        QVERIFY(!form_child<QSlider>(dialog, "h_position_horizontalSlider")->isEnabled());
+        QVERIFY(form_child<QSlider>(dialog, "v_position_horizontalSlider")->isEnabled());
+        QCOMPARE(form_child<QSpinBox>(dialog, "zoom_spinBox")->minimum(), 1);
+        auto *aspect = form_child<QComboBox>(dialog, "aspect_comboBox");
         QVERIFY(aspect->isEnabled());
         QCOMPARE(aspect->currentIndex(), -1);
         QVERIFY(status_line(dialog).isEmpty());
 
         // The reset is not saved; the page is read again at once.
         wall.sim.clear_log();
-        child<QPushButton>(dialog, "size_reset_pushButton")->click();
+        form_child<QPushButton>(dialog, "size_reset_pushButton")->click();
         const QList<QByteArray> seen = bodies(wall.sim.log());
         QCOMPARE(seen.first(), write_body(control_code::kDefaults, 3));
         QVERIFY(!seen.contains("0C"));
@@ -411,7 +412,7 @@ private slots:
         wall.sim.set_fault(wall.displays.first(), sim_fault_kind::corrupt_check, 0);
         QVERIFY(!status_line(dialog).isEmpty());
         for (const char *name : {"h_position_horizontalSlider", "zoom_horizontalSlider"})
-            QVERIFY2(!child<QSlider>(dialog, name)->isEnabled(), name);
+            QVERIFY2(!form_child<QSlider>(dialog, name)->isEnabled(), name);
         QVERIFY(!aspect->isEnabled());
     }
 
@@ -424,10 +425,10 @@ private slots:
             wall.sim.with_display(display, [](sim_display &d) { d.apply_model("VW-5540QE"); });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kEnginePage);
-        auto *mode = child<QComboBox>(dialog, "kqe_picture_mode_comboBox");
+        auto *mode = form_child<QComboBox>(dialog, "kqe_picture_mode_comboBox");
         QCOMPARE(mode->count(), 5);
         QCOMPARE(mode->currentData().toInt(), 1);
-        QVERIFY(child<QGroupBox>(dialog, "kqe_picture_mode_groupBox")->isEnabled());
+        QVERIFY(form_child<QGroupBox>(dialog, "kqe_picture_mode_groupBox")->isEnabled());
 
         // Two displays: the page is not read; its Update button writes to both.
         show_page(dialog, kPowerPage);
@@ -438,7 +439,7 @@ private slots:
         mode->setCurrentIndex(0);
         QVERIFY(wall.sim.log().isEmpty());
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "kqe_picture_mode_update_pushButton")->click();
+        form_child<QPushButton>(dialog, "kqe_picture_mode_update_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         for (char id : {'A', 'B'})
             QCOMPARE(writes_of(wall.sim.log(), control_code::kEnginePictureMode, id),
@@ -500,15 +501,15 @@ private slots:
         choose_row(dialog, 1);
         QCOMPARE(dialog.targets(), row);
 
-        auto *slider = child<QSlider>(dialog, "power_on_delay_horizontalSlider");
+        auto *slider = form_child<QSlider>(dialog, "power_on_delay_horizontalSlider");
         QCOMPARE(slider->maximum(), maximum);
         slider->setValue(value);
         QCOMPARE(slider->value(), value);
-        QCOMPARE(child<QLabel>(dialog, "power_on_delay_label")->text(), label);
+        QCOMPARE(form_child<QLabel>(dialog, "power_on_delay_label")->text(), label);
 
         wall.sim.clear_log();
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "update_power_saving_delay_pushButton")->click();
+        form_child<QPushButton>(dialog, "update_power_saving_delay_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         QStringList expected;
         for (int index = 0; index < wall.displays.size(); ++index)
@@ -527,8 +528,8 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         choose_all_displays(dialog);
         show_page(dialog, kCoolingPage);
-        auto *sensor = child<QComboBox>(dialog, "cooling_fan_sensor_comboBox");
-        auto *mode = child<QComboBox>(dialog, "cooling_fan_mode_comboBox");
+        auto *sensor = form_child<QComboBox>(dialog, "cooling_fan_sensor_comboBox");
+        auto *mode = form_child<QComboBox>(dialog, "cooling_fan_mode_comboBox");
         wall.sim.clear_log();
         sensor->setCurrentIndex(sensor->findData(2));
         mode->setCurrentIndex(mode->findData(5));
@@ -538,7 +539,7 @@ private slots:
         for (int endpoint : wall.endpoints)
             connections << wall.sim.connection_count(endpoint);
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "update_cooling_fan_pushButton")->click();
+        form_child<QPushButton>(dialog, "update_cooling_fan_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         int n = 0;
         for (int endpoint : wall.endpoints)
@@ -555,10 +556,10 @@ private slots:
         QVERIFY(status_line(dialog).isEmpty());
 
         // One display: the combo boxes write, the Update button does nothing.
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(0);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(0);
         QCOMPARE(dialog.targets(), QList<int>{0});
         wall.sim.clear_log();
-        child<QPushButton>(dialog, "update_cooling_fan_pushButton")->click();
+        form_child<QPushButton>(dialog, "update_cooling_fan_pushButton")->click();
         QVERIFY(wall.sim.log().isEmpty());
     }
 
@@ -590,10 +591,10 @@ private slots:
                 store_calibration(wall, i);
         }
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(apply_to);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(apply_to);
         show_page(dialog, kCalibrationPage);
-        auto *list = child<QListWidget>(dialog, "input_listWidget");
-        auto *apply = child<QPushButton>(dialog, "calibration_apply_pushButton");
+        auto *list = form_child<QListWidget>(dialog, "input_listWidget");
+        auto *apply = form_child<QPushButton>(dialog, "calibration_apply_pushButton");
         QVERIFY(!apply->isEnabled());
         // Checked out of the list's order: the list's order counts.
         for (int input : {15, 18}) {
@@ -618,8 +619,8 @@ private slots:
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kCalibrationPage);
-        auto *list = child<QListWidget>(dialog, "input_listWidget");
-        auto *apply = child<QPushButton>(dialog, "calibration_apply_pushButton");
+        auto *list = form_child<QListWidget>(dialog, "input_listWidget");
+        auto *apply = form_child<QPushButton>(dialog, "calibration_apply_pushButton");
         list->item(0)->setCheckState(Qt::Checked);
         QVERIFY(apply->isEnabled());
         list->item(0)->setCheckState(Qt::Unchecked);
@@ -664,14 +665,14 @@ private slots:
                 wall.sim.refuse_writes(display, control_code::kDefaults);
         }
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(apply_to);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(apply_to);
         show_page(dialog, kPicturePage);
-        auto *shown = child<QSlider>(dialog, "brightness_horizontalSlider");
+        auto *shown = form_child<QSlider>(dialog, "brightness_horizontalSlider");
         QCOMPARE(shown->value(), 30);
 
         wall.sim.clear_log();
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "color_reset_pushButton")->click();
+        form_child<QPushButton>(dialog, "color_reset_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         const QByteArray reset = write_body(control_code::kDefaults, 2);
         QList<QByteArray> seen = bodies(wall.sim.log());
@@ -689,8 +690,8 @@ private slots:
             QCOMPARE(seen.size(), 24);
             QVERIFY(!seen.contains("0C"));
             QCOMPARE(seen.first(), hex4(control_code::kBrightness));
-            QCOMPARE(child<QSlider>(dialog, "contrast_horizontalSlider")->value(), refused ? 20 : 50);
-            QCOMPARE(child<QSlider>(dialog, "sharpness_horizontalSlider")->value(), 12);
+            QCOMPARE(form_child<QSlider>(dialog, "contrast_horizontalSlider")->value(), refused ? 20 : 50);
+            QCOMPARE(form_child<QSlider>(dialog, "sharpness_horizontalSlider")->value(), 12);
         }
     }
 
@@ -705,7 +706,7 @@ private slots:
         wall.sim.set_time_scale(kSlowLinkScale);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kSizePage);
-        auto *resolution = child<QComboBox>(dialog, "input_resolution_comboBox");
+        auto *resolution = form_child<QComboBox>(dialog, "input_resolution_comboBox");
         QVERIFY(resolution->isEnabled());
         QVERIFY(resolution->currentData().toInt() != 3);
 
@@ -734,12 +735,12 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         choose_all_displays(dialog);
         show_page(dialog, kSizePage);
-        auto *resolution = child<QComboBox>(dialog, "input_resolution_comboBox");
+        auto *resolution = form_child<QComboBox>(dialog, "input_resolution_comboBox");
         wall.sim.clear_log();
         resolution->setCurrentIndex(resolution->findData(3));
         QVERIFY(wall.sim.log().isEmpty());
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "update_input_resolution_pushButton")->click();
+        form_child<QPushButton>(dialog, "update_input_resolution_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         QCOMPARE(written_values(wall, control_code::kInputResolution), (QStringList{"3", "3"}));
         QVERIFY(status_line(dialog).isEmpty());

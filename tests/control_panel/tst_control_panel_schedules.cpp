@@ -48,7 +48,7 @@ QByteArray bytes(const holiday &h)
 void press(kq_monitor_control_panel_dialog &dialog, const char *button)
 {
     modal_watchdog watchdog(120000);
-    child<QPushButton>(dialog, button)->click();
+    form_child<QPushButton>(dialog, button)->click();
     QCOMPARE(watchdog.closed, 0);
 }
 
@@ -96,18 +96,19 @@ private slots:
         });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kSchedulePage);
-        child<QComboBox>(dialog, "schedule_number_comboBox")->setCurrentIndex(3);
-        QVERIFY(child<QGroupBox>(dialog, "schedule_groupBox")->isEnabled());
-        QCOMPARE(child<QGroupBox>(dialog, "schedule_enable_groupBox")->isChecked(), bool(program[6] & 0x04));
-        QCOMPARE(child<QComboBox>(dialog, "schedule_input_comboBox")->currentData().toInt(), input);
-        QCOMPARE(child<QCheckBox>(dialog, "schedule_off_time_enable_checkBox")->isChecked(), off_time);
-        QCOMPARE(child<QTimeEdit>(dialog, "schedule_off_time_timeEdit")->isEnabledTo(&dialog), off_time);
-        QCOMPARE(child<QTimeEdit>(dialog, "schedule_off_time_timeEdit")->time(),
+        form_child<QComboBox>(dialog, "schedule_number_comboBox")->setCurrentIndex(3);
+        QVERIFY(form_child<QGroupBox>(dialog, "schedule_groupBox")->isEnabled());
+        QCOMPARE(form_child<QGroupBox>(dialog, "schedule_enable_groupBox")->isChecked(), bool(program[6] & 0x04));
+        QCOMPARE(form_child<QComboBox>(dialog, "schedule_input_comboBox")->currentData().toInt(), input);
+        QCOMPARE(form_child<QCheckBox>(dialog, "schedule_off_time_enable_checkBox")->isChecked(), off_time);
+        QCOMPARE(form_child<QTimeEdit>(dialog, "schedule_off_time_timeEdit")->isEnabledTo(&dialog), off_time);
+        QCOMPARE(form_child<QTimeEdit>(dialog, "schedule_off_time_timeEdit")->time(),
                  off_time ? QTime(program[0], program[1]) : QTime(0, 0));
-        QCOMPARE(child<QTimeEdit>(dialog, "schedule_on_time_timeEdit")->time(), QTime(program[2], program[3]));
-        QCOMPARE(child<QCheckBox>(dialog, "schedule_monday_checkBox")->isChecked(), bool(program[5] & 0x01));
-        QCOMPARE(child<QCheckBox>(dialog, "schedule_sunday_checkBox")->isChecked(), bool(program[5] & 0x40));
-        QCOMPARE(child<QCheckBox>(dialog, "schedule_tuesday_checkBox")->isEnabledTo(child<QWidget>(dialog, "schedule_enable_groupBox")),
+        QCOMPARE(form_child<QTimeEdit>(dialog, "schedule_on_time_timeEdit")->time(), QTime(program[2], program[3]));
+        QCOMPARE(form_child<QCheckBox>(dialog, "schedule_monday_checkBox")->isChecked(), bool(program[5] & 0x01));
+        QCOMPARE(form_child<QCheckBox>(dialog, "schedule_sunday_checkBox")->isChecked(), bool(program[5] & 0x40));
+        QCOMPARE(form_child<QCheckBox>(dialog, "schedule_tuesday_checkBox")
+                     ->isEnabledTo(form_child<QWidget>(dialog, "schedule_enable_groupBox")),
                  days_enabled);
 
         // What the page holds goes back unchanged.
@@ -126,17 +127,17 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         wall.sim.clear_log();
         show_page(dialog, kSchedulePage);
-        QVERIFY(child<QGroupBox>(dialog, "schedule_groupBox")->isEnabled());
-        QVERIFY(!child<QCheckBox>(dialog, "schedule_off_time_enable_checkBox")->isChecked());
-        QVERIFY(!child<QCheckBox>(dialog, "schedule_on_time_enable_checkBox")->isChecked());
-        QCOMPARE(child<QTimeEdit>(dialog, "schedule_on_time_timeEdit")->time(), QTime(0, 0));
-        QVERIFY(!child<QCheckBox>(dialog, "schedule_every_week_checkBox")->isEnabledTo(&dialog));
+        QVERIFY(form_child<QGroupBox>(dialog, "schedule_groupBox")->isEnabled());
+        QVERIFY(!form_child<QCheckBox>(dialog, "schedule_off_time_enable_checkBox")->isChecked());
+        QVERIFY(!form_child<QCheckBox>(dialog, "schedule_on_time_enable_checkBox")->isChecked());
+        QCOMPARE(form_child<QTimeEdit>(dialog, "schedule_on_time_timeEdit")->time(), QTime(0, 0));
+        QVERIFY(!form_child<QCheckBox>(dialog, "schedule_every_week_checkBox")->isEnabledTo(&dialog));
         for (const sim_log_entry &e : wall.sim.log())
             QVERIFY(!e.body.startsWith("C222"));   // reading never writes
 
         wall.sim.set_fault(wall.displays.first(), sim_fault_kind::refuse_be);
-        child<QComboBox>(dialog, "schedule_number_comboBox")->setCurrentIndex(1);
-        QVERIFY(!child<QGroupBox>(dialog, "schedule_groupBox")->isEnabled());
+        form_child<QComboBox>(dialog, "schedule_number_comboBox")->setCurrentIndex(1);
+        QVERIFY(!form_child<QGroupBox>(dialog, "schedule_groupBox")->isEnabled());
         QVERIFY(!status_line(dialog).isEmpty());
         QVERIFY(wall.link_released());
     }
@@ -147,17 +148,17 @@ private slots:
         QVERIFY(wall.ok);
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
         wall.sim.clear_log();
         for (int page : {kSchedulePage, kAdvancedPage, kHolidayPage, kWeekendPage})
             show_page(dialog, page);
-        child<QComboBox>(dialog, "schedule_number_comboBox")->setCurrentIndex(5);
+        form_child<QComboBox>(dialog, "schedule_number_comboBox")->setCurrentIndex(5);
         QVERIFY(wall.sim.log().isEmpty());
         show_page(dialog, kSchedulePage);
-        child<QCheckBox>(dialog, "schedule_on_time_enable_checkBox")->setChecked(true);
-        child<QTimeEdit>(dialog, "schedule_on_time_timeEdit")->setTime(QTime(6, 30));
-        child<QCheckBox>(dialog, "schedule_every_day_checkBox")->setChecked(true);
-        child<QCheckBox>(dialog, "schedule_every_week_checkBox")->setChecked(true);   // wins
+        form_child<QCheckBox>(dialog, "schedule_on_time_enable_checkBox")->setChecked(true);
+        form_child<QTimeEdit>(dialog, "schedule_on_time_timeEdit")->setTime(QTime(6, 30));
+        form_child<QCheckBox>(dialog, "schedule_every_day_checkBox")->setChecked(true);
+        form_child<QCheckBox>(dialog, "schedule_every_week_checkBox")->setChecked(true); // wins
         press(dialog, "schedule_update_pushButton");
         for (int display : wall.displays) {
             const basic written = wall.sim.with_display(display, [](sim_display &d) { return d.programs[5]; });
@@ -194,16 +195,17 @@ private slots:
         });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kAdvancedPage);
-        child<QComboBox>(dialog, "advanced_schedule_number_comboBox")->setCurrentIndex(7);
-        QVERIFY(child<QRadioButton>(dialog, radio.toLatin1())->isChecked());
-        QCOMPARE(child<QTimeEdit>(dialog, "advanced_schedule_timeEdit")->time(), time);
-        QCOMPARE(child<QComboBox>(dialog, "advanced_schedule_on_off_type_comboBox")->currentData().toInt(), int(b(0)));
-        QCOMPARE(child<QGroupBox>(dialog, "advanced_schedule_enable_groupBox")->isChecked(), bool(b(5) & 0x04));
+        form_child<QComboBox>(dialog, "advanced_schedule_number_comboBox")->setCurrentIndex(7);
+        QVERIFY(form_child<QRadioButton>(dialog, radio.toLatin1())->isChecked());
+        QCOMPARE(form_child<QTimeEdit>(dialog, "advanced_schedule_timeEdit")->time(), time);
+        QCOMPARE(form_child<QComboBox>(dialog, "advanced_schedule_on_off_type_comboBox")->currentData().toInt(),
+                 int(b(0)));
+        QCOMPARE(form_child<QGroupBox>(dialog, "advanced_schedule_enable_groupBox")->isChecked(), bool(b(5) & 0x04));
         const bool dated = b(5) & 0x40;
-        QCOMPARE(child<QComboBox>(dialog, "advanced_schedule_date_month_comboBox")->isEnabledTo(&dialog), dated);
+        QCOMPARE(form_child<QComboBox>(dialog, "advanced_schedule_date_month_comboBox")->isEnabledTo(&dialog), dated);
         if (dated)
-            QCOMPARE(child<QComboBox>(dialog, "advanced_schedule_date_month_comboBox")->currentData().toInt(), 6);
-        QCOMPARE(child<QCheckBox>(dialog, "advanced_schedule_monday_checkBox")->isEnabledTo(&dialog),
+            QCOMPARE(form_child<QComboBox>(dialog, "advanced_schedule_date_month_comboBox")->currentData().toInt(), 6);
+        QCOMPARE(form_child<QCheckBox>(dialog, "advanced_schedule_monday_checkBox")->isEnabledTo(&dialog),
                  radio.contains(QLatin1String("every_week")) && (b(5) & 0x04));
 
         wall.sim.with_display(wall.displays.first(), [](sim_display &d) { d.advanced_programs[7] = advanced(); });
@@ -225,11 +227,11 @@ private slots:
                     a = advanced{2, 9, 9, 4, 0x7F, 0x06, 1, 20, 2, 3};
             });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
         wall.sim.clear_log();
         {
             modal_box_answerer boxes({QMessageBox::Cancel});
-            child<QPushButton>(dialog, "advanced_schedule_clear_all_pushButton")->click();
+            form_child<QPushButton>(dialog, "advanced_schedule_clear_all_pushButton")->click();
             QCOMPARE(boxes.seen().size(), 1);
             QCOMPARE(boxes.seen().first().text, QStringLiteral("This will clear all Schedules. <br>Do you want to proceed?"));
             QCOMPARE(boxes.seen().first().buttons, QMessageBox::Yes | QMessageBox::Cancel);
@@ -277,10 +279,10 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kHolidayPage);
         wall.sim.clear_log();
-        child<QComboBox>(dialog, "holiday_program_comboBox")->setCurrentIndex(11);
-        QVERIFY(child<QGroupBox>(dialog, "holiday_groupBox")->isEnabled());
-        QCOMPARE(child<QLabel>(dialog, "holiday_description_label")->text(), description);
-        auto *update = child<QPushButton>(dialog, "holiday_update_pushButton");
+        form_child<QComboBox>(dialog, "holiday_program_comboBox")->setCurrentIndex(11);
+        QVERIFY(form_child<QGroupBox>(dialog, "holiday_groupBox")->isEnabled());
+        QCOMPARE(form_child<QLabel>(dialog, "holiday_description_label")->text(), description);
+        auto *update = form_child<QPushButton>(dialog, "holiday_update_pushButton");
         QCOMPARE(update->isEnabledTo(&dialog), writable);
         for (const sim_log_entry &e : wall.sim.log())
             QVERIFY(!e.body.startsWith("CA1901"));   // reading never writes
@@ -303,20 +305,21 @@ private slots:
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kHolidayPage);
-        auto *label = child<QLabel>(dialog, "holiday_description_label");
-        child<QRadioButton>(dialog, "holiday_day_radioButton")->setChecked(true);
-        child<QComboBox>(dialog, "holiday_year_comboBox")->setCurrentIndex(child<QComboBox>(dialog, "holiday_year_comboBox")->findData(17));
-        child<QComboBox>(dialog, "holiday_month_comboBox")->setCurrentIndex(0);
-        child<QComboBox>(dialog, "holiday_day_comboBox")->setCurrentIndex(0);
+        auto *label = form_child<QLabel>(dialog, "holiday_description_label");
+        form_child<QRadioButton>(dialog, "holiday_day_radioButton")->setChecked(true);
+        form_child<QComboBox>(dialog, "holiday_year_comboBox")
+            ->setCurrentIndex(form_child<QComboBox>(dialog, "holiday_year_comboBox")->findData(17));
+        form_child<QComboBox>(dialog, "holiday_month_comboBox")->setCurrentIndex(0);
+        form_child<QComboBox>(dialog, "holiday_day_comboBox")->setCurrentIndex(0);
         QCOMPARE(label->text(), QStringLiteral("Every day in 2017"));
-        QVERIFY(!child<QComboBox>(dialog, "holiday_end_day_month_comboBox")->isEnabledTo(&dialog));
-        child<QCheckBox>(dialog, "holiday_end_day_checkBox")->setChecked(true);
-        QVERIFY(child<QComboBox>(dialog, "holiday_end_day_month_comboBox")->isEnabledTo(&dialog));
+        QVERIFY(!form_child<QComboBox>(dialog, "holiday_end_day_month_comboBox")->isEnabledTo(&dialog));
+        form_child<QCheckBox>(dialog, "holiday_end_day_checkBox")->setChecked(true);
+        QVERIFY(form_child<QComboBox>(dialog, "holiday_end_day_month_comboBox")->isEnabledTo(&dialog));
         QCOMPARE(label->text(), QStringLiteral("Invalid"));   // a span needs a month and a day
-        QVERIFY(!child<QPushButton>(dialog, "holiday_update_pushButton")->isEnabled());
-        child<QRadioButton>(dialog, "holiday_week_radioButton")->setChecked(true);
-        QVERIFY(!child<QComboBox>(dialog, "holiday_day_comboBox")->isEnabledTo(&dialog));
-        QVERIFY(child<QComboBox>(dialog, "holiday_week_nth_comboBox")->isEnabledTo(&dialog));
+        QVERIFY(!form_child<QPushButton>(dialog, "holiday_update_pushButton")->isEnabled());
+        form_child<QRadioButton>(dialog, "holiday_week_radioButton")->setChecked(true);
+        QVERIFY(!form_child<QComboBox>(dialog, "holiday_day_comboBox")->isEnabledTo(&dialog));
+        QVERIFY(form_child<QComboBox>(dialog, "holiday_week_nth_comboBox")->isEnabledTo(&dialog));
         QCOMPARE(label->text(), QStringLiteral("The 1st Monday of every month in 2017"));
     }
 
@@ -335,7 +338,7 @@ private slots:
         wall.sim.clear_log();
         {
             modal_box_answerer boxes({QMessageBox::Cancel});
-            child<QPushButton>(dialog, "holiday_clear_all_pushButton")->click();
+            form_child<QPushButton>(dialog, "holiday_clear_all_pushButton")->click();
             QCOMPARE(boxes.seen().size(), 1);
         }
         QVERIFY(wall.sim.log().isEmpty());
@@ -345,7 +348,7 @@ private slots:
         for (const holiday &h : holidays)
             QCOMPARE(bytes(h).mid(1, 3), QByteArray(3, '\0'));
         // The page is read again.
-        QCOMPARE(child<QLabel>(dialog, "holiday_description_label")->text(), QStringLiteral("Disabled"));
+        QCOMPARE(form_child<QLabel>(dialog, "holiday_description_label")->text(), QStringLiteral("Disabled"));
     }
 
     void weekend_days_round_trip()
@@ -355,22 +358,22 @@ private slots:
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kWeekendPage);
-        QVERIFY(child<QGroupBox>(dialog, "weekend_groupBox")->isEnabled());
-        QVERIFY(child<QCheckBox>(dialog, "weekend_saturday_checkBox")->isChecked());
-        QVERIFY(child<QCheckBox>(dialog, "weekend_sunday_checkBox")->isChecked());
-        QVERIFY(!child<QCheckBox>(dialog, "weekend_friday_checkBox")->isChecked());
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
-        child<QCheckBox>(dialog, "weekend_friday_checkBox")->setChecked(true);
-        child<QCheckBox>(dialog, "weekend_sunday_checkBox")->setChecked(false);
+        QVERIFY(form_child<QGroupBox>(dialog, "weekend_groupBox")->isEnabled());
+        QVERIFY(form_child<QCheckBox>(dialog, "weekend_saturday_checkBox")->isChecked());
+        QVERIFY(form_child<QCheckBox>(dialog, "weekend_sunday_checkBox")->isChecked());
+        QVERIFY(!form_child<QCheckBox>(dialog, "weekend_friday_checkBox")->isChecked());
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        form_child<QCheckBox>(dialog, "weekend_friday_checkBox")->setChecked(true);
+        form_child<QCheckBox>(dialog, "weekend_sunday_checkBox")->setChecked(false);
         press(dialog, "advanced_schedule_weekend_update_pushButton");
         for (int display : wall.displays)
             QCOMPARE(int(wall.sim.with_display(display, [](sim_display &d) { return d.weekend_mask; })), 0x30);
 
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(0);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(0);
         wall.sim.set_fault(wall.displays.first(), sim_fault_kind::refuse_be);
         show_page(dialog, kSchedulePage);
         show_page(dialog, kWeekendPage);
-        QVERIFY(!child<QGroupBox>(dialog, "weekend_groupBox")->isEnabled());
+        QVERIFY(!form_child<QGroupBox>(dialog, "weekend_groupBox")->isEnabled());
         QVERIFY(!status_line(dialog).isEmpty());
     }
 };

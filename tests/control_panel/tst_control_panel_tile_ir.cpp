@@ -31,19 +31,19 @@ constexpr double kPauseScale = 0.1;
 
 void show_page(kq_monitor_control_panel_dialog &dialog, int page)
 {
-    auto *tree = child<QTreeWidget>(dialog, "treeWidget");
+    auto *tree = form_child<QTreeWidget>(dialog, "treeWidget");
     tree->setCurrentItem(tree_item(tree, page));
 }
 
 QString status_line(kq_monitor_control_panel_dialog &dialog)
 {
-    return child<QLabel>(dialog, "status_label")->text();
+    return form_child<QLabel>(dialog, "status_label")->text();
 }
 
 QPoint selected_cell(kq_monitor_control_panel_dialog &dialog)
 {
     int column = 0, row = 0;
-    child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")
+    form_child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")
         ->getCurrentlySelectedDisplay(column, row);
     return {column, row};
 }
@@ -121,14 +121,14 @@ private slots:
         panel_wall wall(1);
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")
+        form_child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")
             ->setCurrentlySelectedDisplay(-1, -1);
         wall.sim.with_display(wall.displays.first(), change);
         wall.sim.clear_log();
         show_page(dialog, kTilePage);
         QCOMPARE(wall.sim.log().size(), 3);
-        QCOMPARE(child<QSpinBox>(dialog, "horizontal_monitors_spinBox")->isEnabled(), columns_enabled);
-        QCOMPARE(child<QSpinBox>(dialog, "vertical_monitors_spinBox")->isEnabled(), rows_enabled);
+        QCOMPARE(form_child<QSpinBox>(dialog, "horizontal_monitors_spinBox")->isEnabled(), columns_enabled);
+        QCOMPARE(form_child<QSpinBox>(dialog, "vertical_monitors_spinBox")->isEnabled(), rows_enabled);
         QCOMPARE(selected_cell(dialog), cell);
         QVERIFY(status_line(dialog).isEmpty());
         for (const sim_log_entry &e : wall.sim.log())
@@ -146,14 +146,16 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kTilePage);
         wall.sim.clear_log();
-        emit child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")->clicked(2, 1);
+        emit form_child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")
+            ->clicked(2, 1);
         QCOMPARE(writes_of(wall.sim.log(), control_code::kTilePosition),
                  QList<QByteArray>{write_body(control_code::kTilePosition, 7)});
         QCOMPARE(selected_cell(dialog), QPoint(2, 1));
 
         // A refused position leaves the selection where it was.
         wall.sim.refuse_writes(wall.displays.first(), control_code::kTilePosition);
-        emit child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")->clicked(3, 0);
+        emit form_child<KQ_display_array_size_diagram_widget>(dialog, "display_array_size_diagram_widget")
+            ->clicked(3, 0);
         QCOMPARE(selected_cell(dialog), QPoint(2, 1));
         QVERIFY(!status_line(dialog).isEmpty());
     }
@@ -165,8 +167,8 @@ private slots:
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kTilePage);
         wall.sim.clear_log();
-        child<QSpinBox>(dialog, "horizontal_monitors_spinBox")->setValue(3);
-        child<QSpinBox>(dialog, "vertical_monitors_spinBox")->setValue(2);
+        form_child<QSpinBox>(dialog, "horizontal_monitors_spinBox")->setValue(3);
+        form_child<QSpinBox>(dialog, "vertical_monitors_spinBox")->setValue(2);
         QTRY_VERIFY(!writes_of(wall.sim.log(), control_code::kTileRows).isEmpty());
         QTest::qWait(200);
         QList<QByteArray> seen;
@@ -196,7 +198,7 @@ private slots:
         });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kAdvancedPage);
-        auto *enable = child<QCheckBox>(dialog, "enable_tile_matrix_groupBox");
+        auto *enable = form_child<QCheckBox>(dialog, "enable_tile_matrix_groupBox");
         QVERIFY(enable->isChecked());
         wall.sim.clear_log();
         enable->setChecked(false);
@@ -210,8 +212,8 @@ private slots:
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kAdvancedPage);
-        auto *automatic = child<QDoubleSpinBox>(dialog, "frame_comp_auto_value_doubleSpinBox");
-        auto *manual = child<QDoubleSpinBox>(dialog, "frame_comp_manual_value_doubleSpinBox");
+        auto *automatic = form_child<QDoubleSpinBox>(dialog, "frame_comp_auto_value_doubleSpinBox");
+        auto *manual = form_child<QDoubleSpinBox>(dialog, "frame_comp_manual_value_doubleSpinBox");
         QCOMPARE(automatic->value(), 1.5);   // 150 on the display
         QCOMPARE(manual->maximum(), 10.0);
         wall.sim.clear_log();
@@ -233,9 +235,9 @@ private slots:
         QVERIFY(!status_line(dialog).isEmpty());
         for (const char *name : {"frame_comp_groupBox", "v_scan_reverse_groupBox", "tile_matrix_memory_groupBox",
                                  "tile_comp_groupBox"})
-            QVERIFY2(!child<QGroupBox>(dialog, name)->isEnabled(), name);
-        QVERIFY(!child<QCheckBox>(dialog, "enable_tile_matrix_groupBox")->isEnabled());
-        QVERIFY(!child<QDoubleSpinBox>(dialog, "frame_comp_auto_value_doubleSpinBox")->isEnabled());
+            QVERIFY2(!form_child<QGroupBox>(dialog, name)->isEnabled(), name);
+        QVERIFY(!form_child<QCheckBox>(dialog, "enable_tile_matrix_groupBox")->isEnabled());
+        QVERIFY(!form_child<QDoubleSpinBox>(dialog, "frame_comp_auto_value_doubleSpinBox")->isEnabled());
 
         // The V scan reverse mode unsupported: its manual setting is not read.
         wall.sim.with_display(wall.displays.first(),
@@ -244,8 +246,8 @@ private slots:
         wall.sim.clear_log();
         show_page(dialog, kAdvancedPage);
         QVERIFY(status_line(dialog).isEmpty());
-        QVERIFY(child<QGroupBox>(dialog, "frame_comp_groupBox")->isEnabled());
-        QVERIFY(!child<QComboBox>(dialog, "v_scan_reverse_manual_comboBox")->isEnabled());
+        QVERIFY(form_child<QGroupBox>(dialog, "frame_comp_groupBox")->isEnabled());
+        QVERIFY(!form_child<QComboBox>(dialog, "v_scan_reverse_manual_comboBox")->isEnabled());
         for (const sim_log_entry &e : wall.sim.log())
             QVERIFY(!e.body.startsWith(hex4(control_code::kVScanReverseManual)));
     }
@@ -256,17 +258,17 @@ private slots:
         QVERIFY(wall.ok);
         kq_monitor_control_panel_dialog dialog(0, nullptr);
         show_page(dialog, kIrPage);
-        auto *sequence = child<QLineEdit>(dialog, "ir_remote_code_lineEdit");
-        auto *send = child<QPushButton>(dialog, "ir_remote_sendsequence_pushButton");
+        auto *sequence = form_child<QLineEdit>(dialog, "ir_remote_code_lineEdit");
+        auto *send = form_child<QPushButton>(dialog, "ir_remote_sendsequence_pushButton");
         QVERIFY(!send->isEnabled());
         for (const char *key : {"ir_remote_1_pushButton", "ir_remote_2_pushButton", "ir_remote_wait1s_pushButton",
                                 "ir_remote_ent_pushButton"})
-            child<QPushButton>(dialog, key)->click();
+            form_child<QPushButton>(dialog, key)->click();
         QCOMPARE(sequence->text(), QStringLiteral("08 09 00 45"));
         QCOMPARE(keys_of(wall, 0), (QList<quint16>{0x08, 0x09, 0x45}));
         QVERIFY(send->isEnabled());
 
-        child<QCheckBox>(dialog, "ir_remote_send_immediately_checkBox")->setChecked(false);
+        form_child<QCheckBox>(dialog, "ir_remote_send_immediately_checkBox")->setChecked(false);
         sequence->setText(QStringLiteral("8 1f"));
         send->click();
         QCOMPARE(sequence->text(), QStringLiteral("08 1F"));
@@ -282,7 +284,7 @@ private slots:
         sequence->clear();
         QTest::keyClicks(sequence, QStringLiteral("100"));
         QCOMPARE(sequence->text(), QStringLiteral("10"));
-        child<QPushButton>(dialog, "ir_remote_clear_pushButton")->click();
+        form_child<QPushButton>(dialog, "ir_remote_clear_pushButton")->click();
         QVERIFY(!send->isEnabled());
     }
 
@@ -293,26 +295,26 @@ private slots:
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         wall.set_item(2, [](display_layout_item &item) { item.enabled = false; });
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
         QCOMPARE(dialog.targets(), (QList<int>{0, 1}));
         show_page(dialog, kIrPage);
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "ir_remote_menu_pushButton")->click();
+        form_child<QPushButton>(dialog, "ir_remote_menu_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);   // closes itself once the jobs are done
         QCOMPARE(keys_of(wall, 0), QList<quint16>{0x20});
         QCOMPARE(keys_of(wall, 1), QList<quint16>{0x20});
         QVERIFY(keys_of(wall, 2).isEmpty());
 
         // A column whose displays are all disabled: nothing is sent, no dialog.
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(2);
-        child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(0);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(2);
+        form_child<QComboBox>(dialog, "apply_to_display_list_comboBox")->setCurrentIndex(0);
         wall.set_item(0, [](display_layout_item &item) { item.enabled = false; });
         wall.set_item(1, [](display_layout_item &item) { item.enabled = false; });
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(3);
         QVERIFY(dialog.targets().isEmpty());
         wall.sim.clear_log();
         modal_watchdog none(5000);
-        child<QPushButton>(dialog, "ir_remote_menu_pushButton")->click();
+        form_child<QPushButton>(dialog, "ir_remote_menu_pushButton")->click();
         QCOMPARE(none.closed, 0);
         QVERIFY(wall.sim.log().isEmpty());
     }
@@ -346,13 +348,13 @@ private slots:
         wait_service::set_time_scale(kPauseScale);
         wall.controller.controller().setQueryThreadPool(new QueryThreadPool());
         kq_monitor_control_panel_dialog dialog(0, nullptr);
-        child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(apply_to);
+        form_child<QComboBox>(dialog, "apply_to_select_type_comboBox")->setCurrentIndex(apply_to);
         show_page(dialog, kIrPage);
-        child<QCheckBox>(dialog, "ir_remote_send_immediately_checkBox")->setChecked(false);
-        child<QLineEdit>(dialog, "ir_remote_code_lineEdit")->setText(sequence);
+        form_child<QCheckBox>(dialog, "ir_remote_send_immediately_checkBox")->setChecked(false);
+        form_child<QLineEdit>(dialog, "ir_remote_code_lineEdit")->setText(sequence);
         wall.sim.clear_log();
         modal_watchdog watchdog(60000);
-        child<QPushButton>(dialog, "ir_remote_sendsequence_pushButton")->click();
+        form_child<QPushButton>(dialog, "ir_remote_sendsequence_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         QVERIFY(status_line(dialog).isEmpty());
         for (int display : dialog.targets()) {

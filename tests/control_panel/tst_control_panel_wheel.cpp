@@ -72,7 +72,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         show_page(dialog, page);
-        QWidget *shown = child<QWidget>(dialog, qPrintable(input));
+        QWidget *shown = form_child<QWidget>(dialog, qPrintable(input));
         QVERIFY(shown->isEnabled());
         // Where an area would take the wheel the dialog's own rule is not what is tested.
         QVERIFY(!widget_input::inside_scroll_area(*shown));

@@ -10,6 +10,7 @@
 #include "sensors/CTargetSensor.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/dialogs/modal_answer.h"
+#include "tests/support/form_child.h"
 
 #include "app/controller/master_globals.h"
 
@@ -47,24 +48,15 @@ CAdjustValue supported_record(const QList<calibration_history_item> &history)
     return record;
 }
 
-template <typename Widget>
-Widget *child(QWidget &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 QString status_text(QWidget &dialog, int row)
 {
-    QTableWidgetItem *item = child<QTableWidget>(dialog, "status_tableWidget")->item(row, 1);
+    QTableWidgetItem *item = form_child<QTableWidget>(dialog, "status_tableWidget")->item(row, 1);
     return item ? item->text() : QString();
 }
 
 void select_rows(QWidget &dialog, const QList<int> &rows)
 {
-    auto *table = child<QTableWidget>(dialog, "status_tableWidget");
+    auto *table = form_child<QTableWidget>(dialog, "status_tableWidget");
     table->clearSelection();
     for (int row : rows)
         table->selectRow(row);
@@ -208,11 +200,11 @@ void tst_factory_color_calibration_dialog::unusable_displays_take_no_operation()
     KQ_update_factory_color_calibration_dialog dialog;
     select_rows(dialog, {0, 1});
     QCOMPARE(dialog.selected_display_indexes(), QList<int>{0});
-    QVERIFY(child<QPushButton>(dialog, "reset_to_factory_pushButton")->isEnabled());
+    QVERIFY(form_child<QPushButton>(dialog, "reset_to_factory_pushButton")->isEnabled());
     select_rows(dialog, {1});
     QVERIFY(dialog.selected_display_indexes().isEmpty());
-    QVERIFY(!child<QPushButton>(dialog, "reset_to_factory_pushButton")->isEnabled());
-    QVERIFY(!child<QPushButton>(dialog, "update_calibration_pushButton")->isEnabled());
+    QVERIFY(!form_child<QPushButton>(dialog, "reset_to_factory_pushButton")->isEnabled());
+    QVERIFY(!form_child<QPushButton>(dialog, "update_calibration_pushButton")->isEnabled());
 }
 
 void tst_factory_color_calibration_dialog::an_unknown_state_reads_the_histories_on_opening()
@@ -260,7 +252,7 @@ void tst_factory_color_calibration_dialog::the_table_shows_nine_rows_and_a_scrol
     for (int i = 0; i < 12; ++i)
         controller.store_record(i, supported_record({history_item(2)}));
     KQ_update_factory_color_calibration_dialog dialog;
-    auto *table = child<QTableWidget>(dialog, "status_tableWidget");
+    auto *table = form_child<QTableWidget>(dialog, "status_tableWidget");
     QCOMPARE(table->rowCount(), 12);
     int height = table->horizontalHeader()->height() + 2;
     int width = table->verticalScrollBar()->sizeHint().width();
@@ -295,7 +287,7 @@ void tst_factory_color_calibration_dialog::the_status_is_what_each_display_repor
     select_rows(dialog, {0, 1});
     QCOMPARE(dialog.selected_display_indexes(), QList<int>{0});
     wall.clear_log();
-    child<QPushButton>(dialog, "refresh_pushButton")->click();
+    form_child<QPushButton>(dialog, "refresh_pushButton")->click();
     QCOMPARE(watchdog.closed, 0);
     QVERIFY(wall.frames(0).join(' ').contains("C25A"));
     QCOMPARE((QStringList{status_text(dialog, 0), status_text(dialog, 1)}), reported);
@@ -311,8 +303,8 @@ void tst_factory_color_calibration_dialog::reset_without_a_sensor_and_the_kept_c
     KQ_update_factory_color_calibration_dialog dialog;
     QCOMPARE(status_text(dialog, 0), QStringLiteral("User Calibration"));
     select_rows(dialog, {0});
-    QVERIFY(!child<QPushButton>(dialog, "update_calibration_pushButton")->isEnabled());
-    auto *reset = child<QPushButton>(dialog, "reset_to_factory_pushButton");
+    QVERIFY(!form_child<QPushButton>(dialog, "update_calibration_pushButton")->isEnabled());
+    auto *reset = form_child<QPushButton>(dialog, "reset_to_factory_pushButton");
     QVERIFY(reset->isEnabled());
 
     // No, with the box ticked: nothing runs, and the question is not asked again.
@@ -350,7 +342,7 @@ void tst_factory_color_calibration_dialog::update_needs_a_sensor_and_leaves_a_us
     modal_watchdog watchdog(30000);
     KQ_update_factory_color_calibration_dialog dialog;
     select_rows(dialog, {0});
-    auto *update = child<QPushButton>(dialog, "update_calibration_pushButton");
+    auto *update = form_child<QPushButton>(dialog, "update_calibration_pushButton");
     QVERIFY(update->isEnabled());
     answer_confirmation(QMessageBox::Yes, false);
     wall.clear_log();
@@ -363,7 +355,7 @@ void tst_factory_color_calibration_dialog::update_needs_a_sensor_and_leaves_a_us
     QCOMPARE(history.size(), 1);
     QCOMPARE(int(history.first().calibration_type), 3);
     QCOMPARE(status_text(dialog, 0), QStringLiteral("User Calibration"));
-    auto *table = child<QTableWidget>(dialog, "status_tableWidget");
+    auto *table = form_child<QTableWidget>(dialog, "status_tableWidget");
     QVERIFY(!table->item(0, 3)->text().isEmpty());
     QVERIFY(!table->item(0, 2)->text().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "dialogs/KQ_update_factory_color_calibration_dialog.h"
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/x_work_area.h"
+#include "tests/support/form_child.h"
 #include "tests/support/headless_controller.h"
 #include "tests/support/rect_text.h"
 
@@ -23,15 +24,6 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kFreeHeight = 728;
 constexpr int kMostVisibleRows = 9;
-
-template <typename Widget>
-Widget *child(QWidget &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 // |widget|'s rectangle in |dialog|'s coordinates.
 QRect in_dialog(QWidget &dialog, const QWidget *widget)
@@ -96,22 +88,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.screen()->availableGeometry().size(), QSize(kScreenWidth, kFreeHeight));
         const QRect whole = dialog.rect();
-        auto *group = child<QGroupBox>(dialog, "groupBox");
-        auto *table = child<QTableWidget>(dialog, "status_tableWidget");
+        auto *group = form_child<QGroupBox>(dialog, "groupBox");
+        auto *table = form_child<QTableWidget>(dialog, "status_tableWidget");
 
         // The text, or what holds it at the top of the form.
-        auto *text = child<QLabel>(dialog, "label_3");
+        auto *text = form_child<QLabel>(dialog, "label_3");
         QWidget *text_area = text;
         while (text_area->parentWidget() != &dialog)
             text_area = text_area->parentWidget();
         const QList<QWidget *> top = {text_area,
                                       group,
-                                      child<QLabel>(dialog, "label"),
-                                      child<QPushButton>(dialog, "update_calibration_pushButton"),
-                                      child<QPushButton>(dialog, "reset_to_factory_pushButton"),
-                                      child<QPushButton>(dialog, "done_pushButton")};
-        const QList<QWidget *> grouped = {child<QLabel>(dialog, "label_2"), table,
-                                          child<QPushButton>(dialog, "refresh_pushButton")};
+                                      form_child<QLabel>(dialog, "label"),
+                                      form_child<QPushButton>(dialog, "update_calibration_pushButton"),
+                                      form_child<QPushButton>(dialog, "reset_to_factory_pushButton"),
+                                      form_child<QPushButton>(dialog, "done_pushButton")};
+        const QList<QWidget *> grouped = {form_child<QLabel>(dialog, "label_2"), table,
+                                          form_child<QPushButton>(dialog, "refresh_pushButton")};
         const QRect title = group_title(dialog, *group);
         for (const QList<QWidget *> &parts : {top, grouped}) {
             for (int i = 0; i < parts.size(); ++i) {

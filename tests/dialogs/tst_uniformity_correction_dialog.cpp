@@ -12,6 +12,7 @@
 #include "jobs/job_task_type.h"
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/adjustment_wall.h"
+#include "tests/support/form_child.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,15 +44,6 @@ CAdjustValue engine_record(const QList<calibration_history_item> &history)
     record.capability_flags = 1;
     record.SetCalibrationHistory(history);
     return record;
-}
-
-template <typename Widget>
-Widget *child(QWidget &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
 }
 
 int history_reads(const QList<QByteArray> &frames)
@@ -241,9 +233,9 @@ private slots:
         QCOMPARE(dialog.set_display(0), 0);
         QCOMPARE(watchdog.closed, 0);
         QCOMPARE(history_reads(wall.frames(0)), 1);
-        QVERIFY(child<QLabel>(dialog, "status_label")->text().contains("Unable to determine"));
-        QCOMPARE(child<QSlider>(dialog, "uniformity_correction_level_horizontalSlider")->value(), 2);
-        QCOMPARE(child<QLabel>(dialog, "uniformity_correction_level_label")->text(), QStringLiteral("2"));
+        QVERIFY(form_child<QLabel>(dialog, "status_label")->text().contains("Unable to determine"));
+        QCOMPARE(form_child<QSlider>(dialog, "uniformity_correction_level_horizontalSlider")->value(), 2);
+        QCOMPARE(form_child<QLabel>(dialog, "uniformity_correction_level_label")->text(), QStringLiteral("2"));
         QVERIFY(wall.link_released());
     }
 
@@ -270,20 +262,20 @@ private slots:
         g_master->getPreferences()->SetUniformityPointCounts(4 << 8 | 6);
         KQ_update_uniformity_correction_dialog dialog;
         QCOMPARE(dialog.set_display(0), 0);
-        QCOMPARE(child<QSpinBox>(dialog, "h_spinBox")->value(), 6);
-        QCOMPARE(child<QSpinBox>(dialog, "v_spinBox")->minimum(), 3);
-        auto *pattern = child<QCheckBox>(dialog, "show_calibrated_white_test_pattern_checkBox");
+        QCOMPARE(form_child<QSpinBox>(dialog, "h_spinBox")->value(), 6);
+        QCOMPARE(form_child<QSpinBox>(dialog, "v_spinBox")->minimum(), 3);
+        auto *pattern = form_child<QCheckBox>(dialog, "show_calibrated_white_test_pattern_checkBox");
         QVERIFY(pattern->isChecked());
         pattern->setChecked(false);
         QCOMPARE(wall.control(0, kEnginePatchGenerator), 1);
-        child<QSpinBox>(dialog, "h_spinBox")->setValue(8);
+        form_child<QSpinBox>(dialog, "h_spinBox")->setValue(8);
 
-        child<QSlider>(dialog, "uniformity_correction_level_horizontalSlider")->setValue(3);
+        form_child<QSlider>(dialog, "uniformity_correction_level_horizontalSlider")->setValue(3);
         QVERIFY(dialog.write_pending());
         if (escape)
             QTest::keyClick(&dialog, Qt::Key_Escape);
         else
-            child<QPushButton>(dialog, "done_pushButton")->click();
+            form_child<QPushButton>(dialog, "done_pushButton")->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected)); // not yet: the level first
         QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 30000);
         QCOMPARE(wall.writes(0, kUniformityLevel), QList<int>{3});
@@ -308,10 +300,10 @@ private slots:
         modal_watchdog watchdog(30000);
         KQ_update_uniformity_correction_dialog dialog;
         QCOMPARE(dialog.set_display(0), 0);
-        QVERIFY(child<QLabel>(dialog, "status_label")->text().contains("user uniformity update"));
-        child<QPushButton>(dialog, "reset_pushButton")->click();
+        QVERIFY(form_child<QLabel>(dialog, "status_label")->text().contains("user uniformity update"));
+        form_child<QPushButton>(dialog, "reset_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
-        QVERIFY(child<QLabel>(dialog, "status_label")->text().contains("original factory uniformity"));
+        QVERIFY(form_child<QLabel>(dialog, "status_label")->text().contains("original factory uniformity"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "jobs/job_task_type.h"
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/adjustment_wall.h"
+#include "tests/support/form_child.h"
 #include "views/widgets/KQ_color_picker_circle_widget.h"
 
 #include <QDoubleSpinBox>
@@ -33,15 +34,6 @@ CAdjustValue trim_record(bool gain_mode, bool calibrated = true)
     if (calibrated)
         record.SetCalibrationDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
     return record;
-}
-
-template <typename Widget>
-Widget *child(QWidget &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
 }
 
 // One display of the model with gains and paged levels, in the colour mode
@@ -73,7 +65,7 @@ void show(QDialog &dialog)
 
 void click(QWidget &dialog, const char *button)
 {
-    child<QPushButton>(dialog, button)->click();
+    form_child<QPushButton>(dialog, button)->click();
 }
 
 QList<int> gain_codes()
@@ -138,10 +130,10 @@ void tst_visual_trim_dialog::loading_writes_only_for_a_calibrated_record()
         QCOMPARE(wall.writes(0, codes.at(c)), calibrated ? QList<int>{expected.at(c)} : QList<int>{});
     QCOMPARE(wall.writes(0, kPatchGenerator), !gain_mode && calibrated ? QList<int>{2} : QList<int>{});
     QVERIFY(!wall.link_released());
-    QCOMPARE(child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 60);
-    QCOMPARE(child<QSlider>(dialog, "backlight_brightness_verticalSlider")->minimum(), 10);
+    QCOMPARE(form_child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 60);
+    QCOMPARE(form_child<QSlider>(dialog, "backlight_brightness_verticalSlider")->minimum(), 10);
     QVERIFY(!dialog.write_pending());
-    QVERIFY(!child<QPushButton>(dialog, "undo_current_adjustment_pushButton")->isEnabled());
+    QVERIFY(!form_child<QPushButton>(dialog, "undo_current_adjustment_pushButton")->isEnabled());
 }
 
 void tst_visual_trim_dialog::a_trimmed_record_reopens_trimmed()
@@ -157,10 +149,10 @@ void tst_visual_trim_dialog::a_trimmed_record_reopens_trimmed()
     QCOMPARE(wall.writes(0, kVideoGainRed), QList<int>{visual_trim_model::rnd(255 * 0.8 * 1.1)});
     QCOMPARE(wall.writes(0, kVideoGainBlue), QList<int>{visual_trim_model::rnd(255 * 0.5)});
     QCOMPARE(dialog.model().values_at_open(), dialog.model().current_values());
-    QCOMPARE(child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 70);
+    QCOMPARE(form_child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 70);
     QVERIFY(qAbs(dialog.model().colour().redF() - 0.88) < 0.001);
     // Remove All is possible at once: the display holds a trim.
-    QVERIFY(child<QPushButton>(dialog, "reset_visual_trim_pushButton")->isEnabled());
+    QVERIFY(form_child<QPushButton>(dialog, "reset_visual_trim_pushButton")->isEnabled());
 }
 
 void tst_visual_trim_dialog::quick_changes_give_one_write_per_timer()
@@ -172,10 +164,10 @@ void tst_visual_trim_dialog::quick_changes_give_one_write_per_timer()
     wall.clear_log();
     // At scale 1 the operator stays within the 1.5 s of the first change.
     wait_service::set_time_scale(1.0);
-    auto *backlight = child<QSlider>(dialog, "backlight_brightness_verticalSlider");
+    auto *backlight = form_child<QSlider>(dialog, "backlight_brightness_verticalSlider");
     for (int step : {1, 2, 3})
         backlight->setValue(60 - step);
-    auto *red = child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox");
+    auto *red = form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox");
     red->setValue(70);
     red->setValue(60);
     wait_service::set_time_scale(0.0);
@@ -183,7 +175,7 @@ void tst_visual_trim_dialog::quick_changes_give_one_write_per_timer()
     QCOMPARE(wall.writes(0, kBrightness), QList<int>{57});
     QCOMPARE(wall.writes(0, kVideoGainRed), QList<int>{visual_trim_model::rnd(255 * 0.6)});
     QVERIFY(wall.writes(0, kVideoGainGreen).isEmpty());
-    QVERIFY(child<QPushButton>(dialog, "undo_current_adjustment_pushButton")->isEnabled());
+    QVERIFY(form_child<QPushButton>(dialog, "undo_current_adjustment_pushButton")->isEnabled());
 }
 
 void tst_visual_trim_dialog::level_mode_writes_one_channel_alone_and_more_as_a_block()
@@ -193,15 +185,15 @@ void tst_visual_trim_dialog::level_mode_writes_one_channel_alone_and_more_as_a_b
     kq_visual_trim_dialog dialog;
     QCOMPARE(dialog.setCurrent_layoutArrayPosition(0), 0);
     wall.clear_log();
-    child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Green_doubleSpinBox")->setValue(50);
+    form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Green_doubleSpinBox")->setValue(50);
     wait_for_writes(dialog);
     QCOMPARE(wall.writes(0, kPagedLevelGreen), QList<int>{visual_trim_model::rnd(1023 * 0.5)});
     QVERIFY(wall.writes(0, kPagedLevelRed).isEmpty());
     QVERIFY(wall.writes(0, kPagedLevelBlue).isEmpty());
 
     wall.clear_log();
-    child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox")->setValue(40);
-    child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Green_doubleSpinBox")->setValue(45);
+    form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox")->setValue(40);
+    form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Green_doubleSpinBox")->setValue(45);
     wait_for_writes(dialog);
     for (int code : level_codes())
         QCOMPARE(wall.writes(0, code).size(), 1);
@@ -229,9 +221,9 @@ void tst_visual_trim_dialog::ok_records_multipliers_and_flags()
     kq_visual_trim_dialog dialog;
     QCOMPARE(dialog.setCurrent_layoutArrayPosition(0), 0);
     if (change == 1)
-        child<QSlider>(dialog, "backlight_brightness_verticalSlider")->setValue(75);
+        form_child<QSlider>(dialog, "backlight_brightness_verticalSlider")->setValue(75);
     if (change == 2)
-        child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox")->setValue(20);
+        form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox")->setValue(20);
     // OK waits for the pending write.
     dialog.onaccept();
     QCOMPARE(dialog.result() == QDialog::Accepted, change == 0);
@@ -259,7 +251,7 @@ void tst_visual_trim_dialog::cancel_puts_the_display_back()
     const int red_at_open = wall.control(0, kVideoGainRed);
     show(dialog);
     click(dialog, "too_green_pushButton");
-    child<QSlider>(dialog, "backlight_brightness_verticalSlider")->setValue(40);
+    form_child<QSlider>(dialog, "backlight_brightness_verticalSlider")->setValue(40);
     // Esc while the writes are pending does nothing.
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(dialog.write_pending());
@@ -329,7 +321,7 @@ void tst_visual_trim_dialog::remove_all_writes_colour_and_backlight_together()
     QCOMPARE(wall.control(0, kVideoGainRed), visual_trim_model::rnd(255 * 0.8));
     QCOMPARE(wall.control(0, kVideoGainGreen), visual_trim_model::rnd(255 * 0.9));
     QCOMPARE(wall.control(0, kVideoGainBlue), 255);
-    QVERIFY(!child<QPushButton>(dialog, "reset_visual_trim_pushButton")->isEnabled());
+    QVERIFY(!form_child<QPushButton>(dialog, "reset_visual_trim_pushButton")->isEnabled());
 }
 
 void tst_visual_trim_dialog::each_spin_box_steps_by_its_own_channel()
@@ -342,9 +334,11 @@ void tst_visual_trim_dialog::each_spin_box_steps_by_its_own_channel()
     });
     kq_visual_trim_dialog dialog;
     QCOMPARE(dialog.setCurrent_layoutArrayPosition(0), 0);
-    QCOMPARE(child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox")->singleStep(), 100.0 / 1023);
-    QCOMPARE(child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Green_doubleSpinBox")->singleStep(), 0.5);
-    QCOMPARE(child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Blue_doubleSpinBox")->singleStep(), 100.0 / 500);
+    QCOMPARE(form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox")->singleStep(),
+             100.0 / 1023);
+    QCOMPARE(form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Green_doubleSpinBox")->singleStep(), 0.5);
+    QCOMPARE(form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Blue_doubleSpinBox")->singleStep(),
+             100.0 / 500);
 }
 
 void tst_visual_trim_dialog::brightness_steps_choose_backlight_or_level()
@@ -358,12 +352,12 @@ void tst_visual_trim_dialog::brightness_steps_choose_backlight_or_level()
     QCOMPARE(dialog.setCurrent_layoutArrayPosition(0), 0);
     const double level = dialog.model().level();
     click(dialog, "too_bright_pushButton");
-    QCOMPARE(child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 10);
+    QCOMPARE(form_child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 10);
     QVERIFY(dialog.model().level() < level);
     // In gain mode Too Dark opens the colour up before the backlight.
     click(dialog, "too_dark_pushButton");
     click(dialog, "too_dark_pushButton");
-    QCOMPARE(child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 10);
+    QCOMPARE(form_child<QSlider>(dialog, "backlight_brightness_verticalSlider")->value(), 10);
     QVERIFY(dialog.model().level() > level);
     wait_for_writes(dialog);
     QVERIFY(wall.writes(0, kBrightness).isEmpty());

@@ -7,6 +7,7 @@
 #include "display_protocol/control_codes.h"
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/adjustment_wall.h"
+#include "tests/support/form_child.h"
 #include "views/widgets/KQ_corner_uniformity_diagram_widget.h"
 
 #include <QComboBox>
@@ -37,18 +38,9 @@ CAdjustValue engine_record()
     return record;
 }
 
-template <typename Widget>
-Widget *child(QWidget &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 void click(QWidget &dialog, const char *name)
 {
-    child<QPushButton>(dialog, name)->click();
+    form_child<QPushButton>(dialog, name)->click();
 }
 
 struct engine_wall : adjustment_wall
@@ -157,16 +149,16 @@ private slots:
         QCOMPARE(wall.control(0, kEngineLuminance), 280);
         QCOMPARE(wall.control(0, kUniformityLevel), 2);
         QCOMPARE(wall.control(0, kEnginePatchGenerator), 2);
-        QCOMPARE(child<QDoubleSpinBox>(dialog, "custom_white_point_x_doubleSpinBox")->value(), 0.320);
-        QCOMPARE(child<QLabel>(dialog, "backlight_brightness_label")->text(), QStringLiteral("280 cd/m\u00B2"));
-        QCOMPARE(child<QLabel>(dialog, "uniformity_correction_level_label")->text(), QStringLiteral("2"));
+        QCOMPARE(form_child<QDoubleSpinBox>(dialog, "custom_white_point_x_doubleSpinBox")->value(), 0.320);
+        QCOMPARE(form_child<QLabel>(dialog, "backlight_brightness_label")->text(), QStringLiteral("280 cd/m\u00B2"));
+        QCOMPARE(form_child<QLabel>(dialog, "uniformity_correction_level_label")->text(), QStringLiteral("2"));
         // Only the corner that differs was written, the level after it.
         QCOMPARE(wall.writes(0, kCornerArea), QList<int>{40 * 256 + 30});
         QCOMPARE(wall.writes(0, kCornerSize), QList<int>{1});
         QVERIFY(!wall.link_released());
-        QVERIFY(child<QGroupBox>(dialog, "corner_uniformity_groupBox")->isEnabled());
+        QVERIFY(form_child<QGroupBox>(dialog, "corner_uniformity_groupBox")->isEnabled());
         QCOMPARE(dialog.corner_block().show_levels, quint8(1));
-        QVERIFY(child<QPushButton>(dialog, "reset_visual_trim_pushButton")->isEnabled());
+        QVERIFY(form_child<QPushButton>(dialog, "reset_visual_trim_pushButton")->isEnabled());
     }
 
     void the_white_follows_and_ok_completes_by_itself()
@@ -237,9 +229,9 @@ private slots:
         QVERIFY2(wall.ok, qPrintable(wall.f.error()));
         kq_visual_trim_kqe_dialog dialog;
         QCOMPARE(dialog.setCurrent_layoutArrayPosition(0), 0);
-        QVERIFY(!child<QPushButton>(dialog, "too_cyan_pushButton")->isEnabled());
-        QVERIFY(!child<QPushButton>(dialog, "too_blue_pushButton")->isEnabled());
-        QVERIFY(child<QPushButton>(dialog, "too_red_pushButton")->isEnabled());
+        QVERIFY(!form_child<QPushButton>(dialog, "too_cyan_pushButton")->isEnabled());
+        QVERIFY(!form_child<QPushButton>(dialog, "too_blue_pushButton")->isEnabled());
+        QVERIFY(form_child<QPushButton>(dialog, "too_red_pushButton")->isEnabled());
         // 0.290 is written as 290, not truncated to 289.
         click(dialog, "too_magenta_pushButton");
         click(dialog, "too_green_pushButton");
@@ -265,18 +257,19 @@ private slots:
         const CornerUniformityEntry moved = dialog.model().current_corners()[0];
         QCOMPARE(moved.first_offset, kSpan);
         QCOMPARE(moved.second_offset, 0);
-        QVERIFY(!child<QPushButton>(dialog, "corner_uniformity_too_cyan_pushButton")->isEnabled());
-        QVERIFY(!child<QPushButton>(dialog, "corner_uniformity_too_green_pushButton")->isEnabled());
-        QCOMPARE(child<QLabel>(dialog, "corner_uniformity_test_label")->text(), QStringLiteral("Offset: x=+32 y=-32"));
+        QVERIFY(!form_child<QPushButton>(dialog, "corner_uniformity_too_cyan_pushButton")->isEnabled());
+        QVERIFY(!form_child<QPushButton>(dialog, "corner_uniformity_too_green_pushButton")->isEnabled());
+        QCOMPARE(form_child<QLabel>(dialog, "corner_uniformity_test_label")->text(),
+                 QStringLiteral("Offset: x=+32 y=-32"));
         QVERIFY(dialog.write_pending());
         // Picking another corner in the diagram writes the old one at once.
-        emit child<KQ_corner_uniformity_diagram_widget>(dialog, "corner_uniformity_diagram_widget")
+        emit form_child<KQ_corner_uniformity_diagram_widget>(dialog, "corner_uniformity_diagram_widget")
             ->selected_corner_position_changed(0, 3);
         QVERIFY(!dialog.write_pending());
         QCOMPARE(wall.writes(0, kCornerSelect), QList<int>{0});
         QCOMPARE(wall.writes(0, kCornerArea), QList<int>{kSpan * 256});
         QCOMPARE(dialog.model().selected_corner(), 3);
-        QCOMPARE(child<QComboBox>(dialog, "corner_uniformity_select_corner_comboBox")->currentData().toInt(), 3);
+        QCOMPARE(form_child<QComboBox>(dialog, "corner_uniformity_select_corner_comboBox")->currentData().toInt(), 3);
     }
 
     void resets_write_only_corners_off_centre()
@@ -287,7 +280,7 @@ private slots:
         QVERIFY2(wall.ok, qPrintable(wall.f.error()));
         kq_visual_trim_kqe_dialog dialog;
         QCOMPARE(dialog.setCurrent_layoutArrayPosition(0), 0);
-        QVERIFY(child<QPushButton>(dialog, "corner_uniformity_reset_all_corners_pushButton")->isEnabled());
+        QVERIFY(form_child<QPushButton>(dialog, "corner_uniformity_reset_all_corners_pushButton")->isEnabled());
         // Corner 0 is at its centre: nothing is written, not even the level.
         wall.clear_log();
         dialog.on_corner_uniformity_reset_pushButton_clicked();
@@ -296,7 +289,7 @@ private slots:
         dialog.on_corner_uniformity_reset_all_corners_pushButton_clicked();
         QCOMPARE(wall.writes(0, kCornerSelect), QList<int>{1});
         QCOMPARE(wall.writes(0, kUniformityLevel), QList<int>{2});
-        QVERIFY(!child<QPushButton>(dialog, "corner_uniformity_reset_all_corners_pushButton")->isEnabled());
+        QVERIFY(!form_child<QPushButton>(dialog, "corner_uniformity_reset_all_corners_pushButton")->isEnabled());
         dialog.onaccept();
         QCOMPARE(int(wall.record(0).visual_trim_flags & CAdjustValue::kTrimCorners), 0);
     }
@@ -307,15 +300,15 @@ private slots:
         QVERIFY2(wall.ok, qPrintable(wall.f.error()));
         kq_visual_trim_kqe_dialog dialog;
         QCOMPARE(dialog.setCurrent_layoutArrayPosition(0), 0);
-        QVERIFY(child<QGroupBox>(dialog, "corner_uniformity_color_cast_buttons_groupBox")->isEnabled());
-        child<QSlider>(dialog, "uniformity_correction_level_horizontalSlider")->setValue(0);
-        QCOMPARE(child<QLabel>(dialog, "uniformity_correction_level_label")->text(), QStringLiteral("Off"));
+        QVERIFY(form_child<QGroupBox>(dialog, "corner_uniformity_color_cast_buttons_groupBox")->isEnabled());
+        form_child<QSlider>(dialog, "uniformity_correction_level_horizontalSlider")->setValue(0);
+        QCOMPARE(form_child<QLabel>(dialog, "uniformity_correction_level_label")->text(), QStringLiteral("Off"));
         wait_idle(dialog);
         QCOMPARE(wall.control(0, kUniformityLevel), 0);
-        QVERIFY(!child<QGroupBox>(dialog, "corner_uniformity_color_cast_buttons_groupBox")->isEnabled());
-        QVERIFY(!child<QGroupBox>(dialog, "corner_uniformity_apply_to_groupBox")->isEnabled());
+        QVERIFY(!form_child<QGroupBox>(dialog, "corner_uniformity_color_cast_buttons_groupBox")->isEnabled());
+        QVERIFY(!form_child<QGroupBox>(dialog, "corner_uniformity_apply_to_groupBox")->isEnabled());
         QCOMPARE(dialog.corner_block().supported, 0);
-        QVERIFY(child<QPushButton>(dialog, "uniformity_correction_reset_pushButton")->isEnabled());
+        QVERIFY(form_child<QPushButton>(dialog, "uniformity_correction_reset_pushButton")->isEnabled());
         click(dialog, "uniformity_correction_reset_pushButton");
         wait_idle(dialog);
         QCOMPARE(wall.control(0, kUniformityLevel), 2);

@@ -21,6 +21,7 @@
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/dialogs/modal_answer.h"
+#include "tests/support/form_child.h"
 #include "tests/support/modal_box_answerer.h"
 #include "views/wall/KQ_central_display_widget.h"
 #include "views/wall/KQ_display_layout_widget.h"
@@ -82,15 +83,6 @@ CAdjustValue engine_with_factory_uniformity()
     return record;
 }
 
-template <typename Widget>
-Widget *child(QObject *parent, const char *name)
-{
-    auto *widget = parent->findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 // The ways out of a dialog without OK.
 enum leaving_kind { kCancelButton, kEscapeKey, kWindowClosed };
 
@@ -98,7 +90,7 @@ void leave(QDialog *dialog, int how)
 {
     switch (how) {
     case kCancelButton:
-        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+        form_child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
         break;
     case kEscapeKey:
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -199,7 +191,7 @@ void tst_main_window_hooks::offset_action_edits_that_display()
     when_modal_shows<kq_calibration_offset_dialog>([&](kq_calibration_offset_dialog *dialog) {
         title = dialog->windowTitle();
         parent = dialog->parentWidget();
-        child<QCheckBox>(dialog, "show_calibrated_white_test_pattern_checkBox")->setChecked(true);
+        form_child<QCheckBox>(dialog, "show_calibrated_white_test_pattern_checkBox")->setChecked(true);
         pattern_on = w.wall.control(1, kPatternControl) == 2;
         leave(dialog, leaving);
     });
@@ -263,7 +255,7 @@ void tst_main_window_hooks::visual_trim_rewrites_the_table_from_the_trimmed_reco
     }
     w.select(1);
     w.actions().set_evaluate_calibration_mode_checkBox(evaluate);
-    auto *trim = child<QPushButton>(&w.actions(), "visual_trim_display_pushButton");
+    auto *trim = form_child<QPushButton>(&w.actions(), "visual_trim_display_pushButton");
     QVERIFY(trim->isEnabled());
     const CAdjustValue before = w.wall.record(1);
     modal_box_answerer stray({}, kBoxPatienceMs);
@@ -272,7 +264,7 @@ void tst_main_window_hooks::visual_trim_rewrites_the_table_from_the_trimmed_reco
 
     bool trimmed = false;
     when_modal_shows<kq_visual_trim_dialog>([&](kq_visual_trim_dialog *dialog) {
-        auto *red = child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox");
+        auto *red = form_child<QDoubleSpinBox>(dialog, "custom_white_point_RGB_Red_doubleSpinBox");
         red->setValue(red->value() * 0.9);
         trimmed = QTest::qWaitFor([dialog] { return !dialog->write_pending(); }, 30000);
         dialog->onaccept();
@@ -309,15 +301,15 @@ void tst_main_window_hooks::uniformity_update_opens_for_the_selected_display()
         w.wall.on_display(i, [](sim_display &d) { d.controls.set(kEngineSwitch, 2, 2); });
     }
     w.select(1);
-    auto *update = child<QPushButton>(&w.actions(), "update_uniformity_display_pushButton");
+    auto *update = form_child<QPushButton>(&w.actions(), "update_uniformity_display_pushButton");
     QVERIFY(update->isEnabled());
     modal_box_answerer stray({}, kBoxPatienceMs);
     w.wall.clear_log();
 
     QString status;
     when_modal_shows<KQ_update_uniformity_correction_dialog>([&](KQ_update_uniformity_correction_dialog *dialog) {
-        status = child<QLabel>(dialog, "status_label")->text();
-        child<QPushButton>(dialog, "done_pushButton")->click();
+        status = form_child<QLabel>(dialog, "status_label")->text();
+        form_child<QPushButton>(dialog, "done_pushButton")->click();
     });
     update->click();
 
@@ -368,7 +360,7 @@ void tst_main_window_hooks::search_puts_the_chosen_address_into_the_connection_d
         auto *dialog = qobject_cast<CProjectorBrowseDlg *>(QApplication::activeModalWidget());
         if (!dialog || dialog->findChild<QProgressDialog *>())
             return;
-        auto *table = child<QTableWidget>(dialog, "tableWidget");
+        auto *table = form_child<QTableWidget>(dialog, "tableWidget");
         if (table->rowCount() < 3)
             return;
         poll.stop();
@@ -378,7 +370,7 @@ void tst_main_window_hooks::search_puts_the_chosen_address_into_the_connection_d
             name_tips << table->item(row, 1)->toolTip();
         }
         table->selectRow(addresses.indexOf(loopback_block::address(3)));
-        child<QPushButton>(dialog, "ok_pushButton")->click();
+        form_child<QPushButton>(dialog, "ok_pushButton")->click();
     });
     poll.start(5);
     QWidget *connection = w.window->dock_content(kConnectionDock);
@@ -389,7 +381,7 @@ void tst_main_window_hooks::search_puts_the_chosen_address_into_the_connection_d
             dialog->reject();
     });
     patience.start(30000);
-    child<QPushButton>(connection, "lan_search_pushButton")->click();
+    form_child<QPushButton>(connection, "lan_search_pushButton")->click();
     patience.stop();
 
     QCOMPARE(addresses.size(), 3);
@@ -399,8 +391,8 @@ void tst_main_window_hooks::search_puts_the_chosen_address_into_the_connection_d
         QCOMPARE(address_tips.at(row), host < 3 ? used_tip : QString());
         QCOMPARE(name_tips.at(row), host == 1 ? known_tip : QString());
     }
-    QCOMPARE(child<QLineEdit>(connection, "ip_address_lineEdit")->text(), loopback_block::address(3));
-    QVERIFY(child<QPushButton>(connection, "update_pushButton")->isEnabled());
+    QCOMPARE(form_child<QLineEdit>(connection, "ip_address_lineEdit")->text(), loopback_block::address(3));
+    QVERIFY(form_child<QPushButton>(connection, "update_pushButton")->isEnabled());
     QVERIFY(stray.seen().isEmpty());
 }
 
