@@ -30,6 +30,18 @@ enum history_kind : quint8 { kFactoryCalibration = 2, kUserColourCalibration = 3
 // When the factory calibrated the display (the clock's fields, years from 2000).
 constexpr sim_display::clock_state kFactoryDate {25, 11, 14, 5, 9, 30, 0};
 
+// A history entry dated |when|, to the minute.
+sim_history_entry dated_entry(const sim_display::clock_state &when)
+{
+    sim_history_entry entry;
+    entry.year = when.year;
+    entry.month = when.month;
+    entry.day = when.day;
+    entry.hour = when.hour;
+    entry.minute = when.minute;
+    return entry;
+}
+
 // Colour modes (0x268) that select a tone curve while the engine is on.
 enum curve_mode : quint16 { kCurveDicom = 5, kCurveTable = 6, kCurvePower = 9, kCurveSrgb = 11, kCurveLstar = 12 };
 constexpr double kGammaBase = 0.5;   // gamma = 0x2E8 / 100 + 0.5
@@ -81,13 +93,8 @@ void sim_display::sync_engine()
 // update with its grid, the reset as the factory calibration.
 void sim_display::record_history(quint16 procedure)
 {
-    sim_history_entry entry;
+    sim_history_entry entry = dated_entry(clock);
     entry.command_id = static_cast<quint8>(procedure);
-    entry.year = clock.year;
-    entry.month = clock.month;
-    entry.day = clock.day;
-    entry.hour = clock.hour;
-    entry.minute = clock.minute;
     const quint32 half_hours = controls.value(kHalfHourCounter);
     entry.hours_high = static_cast<quint16>((half_hours / 2) >> 16);
     entry.hours_low = static_cast<quint16>(half_hours / 2);
@@ -113,12 +120,7 @@ void sim_display::record_history(quint16 procedure)
 // first entry of its history, dated before its clock first ran.
 void sim_display::record_factory_calibration()
 {
-    sim_history_entry entry;
-    entry.year = kFactoryDate.year;
-    entry.month = kFactoryDate.month;
-    entry.day = kFactoryDate.day;
-    entry.hour = kFactoryDate.hour;
-    entry.minute = kFactoryDate.minute;
+    sim_history_entry entry = dated_entry(kFactoryDate);
     entry.calibration_type = kFactoryCalibration;
     history = {entry};
 }
