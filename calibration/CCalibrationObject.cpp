@@ -35,6 +35,7 @@ CCalibrationObject::~CCalibrationObject() = default;
 void CCalibrationObject::SetAdjustValue(const CAdjustValue &record)
 {
     m_record = record;
+    m_heldCalibration = !record.GetCalibrationDateTime().isNull() && record.engine_calibrated_word == 0;
 }
 
 void CCalibrationObject::SetTargetValue(const CTargetValue &target)
@@ -91,7 +92,9 @@ int CCalibrationObject::RunCalibration()
     }
 
     const int configured = ConfigureDisplay();
-    if (configured == kStopped)
+    // A display that held a calibration gets back what the list changed of it
+    // whatever ended the list.
+    if (configured == kStopped || (configured != 0 && m_heldCalibration && !m_engine))
         return FailWith(configured);
     if (configured != 0) {
         SwitchGeneratorsOff();

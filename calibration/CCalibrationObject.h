@@ -4,6 +4,7 @@
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
 #include "colour/CXYZ2RGBTransform.h"
+#include "display_protocol/vcp_list_item.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -18,7 +19,6 @@
 class basic_monitor;
 class CSensor;
 class control_list_inputs;
-struct vcp_list_item;
 
 // The calibration of one display: configures it, measures its patches,
 // brings its white point, luminance and black to the target in closed loops
@@ -72,6 +72,10 @@ public:
     int RunCalibration();
     CAdjustValue GetAdjustValue() const { return m_record; }
     quint8 GetResultFlag() const { return m_resultFlag; }
+    // After a failed run: true when the display's settings are as the run
+    // found them (it had not begun to configure the display, or gave back
+    // every setting it changed to a display that held a calibration).
+    bool LeftAsFound() const { return !m_configuring || m_putBack; }
 
     // --- steps of the run ----------------------------------------------------
     int ConfigureDisplay();
@@ -165,6 +169,9 @@ private:
     control_list_inputs ListInputs() const;
     int ConfigureWithoutEngine();
     int ConfigureEngine();
+    // Writes back what the configuration found, instead of the neutral
+    // settings, to a display that held its stored calibration.
+    int PutBackHeldSettings();
 
     // The white-point iteration of both forms.
     int WhitePointStep(bool gains, const RGBTriple &target, double ratioTolerance, double targetX, double targetY,
@@ -195,6 +202,12 @@ private:
     QElapsedTimer m_started;
     quint8 m_engine = 0;
     quint8 m_resultFlag = 0;
+    // The record given held a calibration made without the engine: a failed
+    // run gives the display back its settings rather than neutral ones.
+    bool m_heldCalibration = false;
+    QList<vcp_list_item> m_configured;  // the configuration's steps, as applied
+    bool m_configuring = false;         // the display's settings may have changed
+    bool m_putBack = false;
     int m_stabilisationFactor = 1;
 
     // Drive values the configuration reads and the loops change.

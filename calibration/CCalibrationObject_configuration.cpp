@@ -45,6 +45,7 @@ int apply_even_when_stopped(basic_monitor &monitor, QList<vcp_list_item> &list)
 
 int CCalibrationObject::ConfigureDisplay()
 {
+    m_configuring = true;
     emit calibration_task_progress(tr("Configuring settings for calibration"));
     return m_engine ? ConfigureEngine() : ConfigureWithoutEngine();
 }
@@ -62,7 +63,9 @@ control_list_inputs CCalibrationObject::ListInputs() const
 int CCalibrationObject::ConfigureWithoutEngine()
 {
     QList<vcp_list_item> list = build_vcp_list(calibration_control_lists::configuration(), ListInputs());
-    if (const int status = m_monitor->apply_vcp_list(list, true))
+    const int status = m_monitor->apply_vcp_list(list, true);
+    m_configured = list;
+    if (status != 0)
         return status;
     using namespace control_code;
     if (const vcp_list_item *brightness = step_of(list, kBrightness, true)) {
@@ -109,7 +112,21 @@ int CCalibrationObject::ConfigureEngine()
 int CCalibrationObject::RestoreDisplay(bool engine)
 {
     emit StartingDefinedTask(kDefinedTaskRestoreAfterFailure);
+    if (!engine && m_heldCalibration)
+        return PutBackHeldSettings();
     const control_list_rows &rows = engine ? calibration_control_lists::engine_restore() : calibration_control_lists::restore();
     QList<vcp_list_item> list = build_vcp_list(rows, ListInputs());
     return apply_even_when_stopped(*m_monitor, list);
+}
+
+int CCalibrationObject::PutBackHeldSettings()
+{
+    QList<vcp_list_item> list;
+    for (const vcp_list_item &step : m_configured) {
+        if (step.action != vcp_list_item::kRead && step.found)
+            list << vcp_list_item::write(step.code, *step.found);
+    }
+    const int status = apply_even_when_stopped(*m_monitor, list);
+    m_putBack = status == 0;
+    return status;
 }

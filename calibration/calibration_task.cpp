@@ -96,6 +96,9 @@ int calibrate_display(CPDLANConnectionObject &worker)
     sensor->SetDisplayType(kEmissiveDisplay, backlight_type_for_model(job.job_parameters.model_name));
     basic_monitor &link = worker.link();
     const bool engine = choose_engine(link, preferences);
+    // The display shows its engine's picture now, not a calibration of its own.
+    if (engine)
+        worker.calibration_changing();
     // A later stop is the run's: its engine flag matches the generator shown.
     if (worker.stop_requested())
         return stopped_before_the_run(link);
@@ -119,6 +122,8 @@ int calibrate_display(CPDLANConnectionObject &worker)
         store_display_record(record);
         job.job_parameters.follow_up_lut_update = calibration.GetResultFlag();
         worker.report_step(QString());
+    } else if (!calibration.LeftAsFound()) {
+        worker.calibration_changing();
     }
     return result;
 }

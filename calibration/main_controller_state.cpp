@@ -2,6 +2,7 @@
 
 #include "app/controller/color_calc_utils.h"
 #include "app/controller/display_layout_item.h"
+#include "app/controller/held_calibration.h"
 #include "app/controller/layout_manager.h"
 #include "app/services/preferences.h"
 #include "app/services/string_resource.h"
@@ -223,13 +224,19 @@ dock_state evaluate_dock_state(const dock_inputs &in)
     if (in.enabled > 0) {
         state.verify_status = progress_text(in.verified, in.enabled);
         state.measure_status = progress_text(in.measured, in.enabled);
-        state.calibrate_status = progress_text(in.calibrated, in.enabled);
+        state.calibrate_status = progress_text(in.calibrated - in.calibration_not_held, in.enabled);
+        if (in.calibration_not_held > 0) {
+            state.calibrate_status += QCoreApplication::translate("KQ_main_controller_dock_widget", " (%L1 not applied)")
+                                          .arg(in.calibration_not_held);
+            state.calibrate_status_tooltip = calibration_not_held_advice();
+        }
     } else {
         state.clear_initialize_status = true;
     }
     state.measure_all_text = all_text(in.enabled - in.measured, in.enabled);
     // Without a sensor every engine display is adjusted again: no remaining.
-    state.calibrate_all_text = all_text(in.without_sensor ? in.enabled : in.enabled - in.calibrated, in.enabled);
+    const int held = in.calibrated - in.calibration_not_held;
+    state.calibrate_all_text = all_text(in.without_sensor ? in.enabled : in.enabled - held, in.enabled);
     state.measure_title = in.intensity_mode == CTargetValue::kIntensityMaximumPossible
                               ? QCoreApplication::translate("KQ_main_controller_dock_widget",
                                                             "Step 3 - Measure (Optional)")
@@ -284,6 +291,7 @@ dock_inputs read_dock_inputs(layout_manager &layout, const CMonitorTracker &reco
     in.enabled = layout.get_display_indexes(kAllDisplays, kEnabledOnly).size();
     in.verified = layout.get_connected_display_indexes(kAllDisplays, kEnabledOnly).size();
     in.calibrated = layout.get_calibrated_display_indexes(kAllDisplays, kEnabledOnly).size();
+    in.calibration_not_held = layout.get_calibration_not_held_display_indexes(kAllDisplays, kEnabledOnly).size();
     in.measured = layout.count_measured_displays(kAllDisplays, kEnabledOnly);
     in.table_calibrated =
         layout.get_calibrated_display_indexes_by_mode(CAdjustValue::kModeLookupTable, kAllDisplays, kEnabledOnly).size();

@@ -32,6 +32,7 @@ struct dock_inputs
     int enabled = 0;                // the counts are over enabled displays
     int verified = 0;
     int calibrated = 0;
+    int calibration_not_held = 0;   // calibrated ones that do not hold their calibration now
     int measured = 0;
     int table_calibrated = 0;
     bool sensor_connected = false;
@@ -70,6 +71,7 @@ struct dock_state
     QString verify_status;
     QString measure_status;
     QString calibrate_status;
+    QString calibrate_status_tooltip;
     bool clear_initialize_status = false;
     QString measure_all_text;
     QString calibrate_all_text;

@@ -1,5 +1,6 @@
 #include "dialogs/information_summary.h"
 
+#include "app/controller/held_calibration.h"
 #include "colour/CTargetValue.h"
 #include "colour/luminance_units.h"
 #include "dialogs/information_texts.h"
@@ -98,6 +99,11 @@ summary_cell status_cell(const display_layout_item &item, const wall_display &di
         && item.verify_status == display_layout_item::kVerified && display.has_record && is_calibrated(record);
     if (!calibrated)
         return cell;
+    if (calibration_not_held(item, true)) {
+        cell.icon = QString::fromLatin1(kAlertIcon);
+        cell.tooltip = calibration_not_held_advice();
+        return cell;
+    }
     if (record.engine_calibrated_word != 0) {
         if (record.engine_no_sensor_flag != 0) {
             cell.icon = QStringLiteral(":/images/Resources/kqe_no_sensor_cal.png");

@@ -1,6 +1,7 @@
 #include "dialogs/information_texts.h"
 
 #include "app/controller/display_layout_item.h"
+#include "app/controller/held_calibration.h"
 #include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
@@ -65,6 +66,9 @@ int status_id(const display_layout_item &item, const CAdjustValue *record)
 QString display_status_text(const display_layout_item &item, const CAdjustValue *record)
 {
     const int id = status_id(item, record);
+    // On one line: a table cell and a line of the diagnostics file.
+    if (id == kStatusCalibrated && calibration_not_held(item, true))
+        return calibration_not_held_text().replace(QLatin1Char('\n'), QLatin1Char(' '));
     return id == 0 ? QString() : string_resource(id);
 }
 

@@ -14,7 +14,8 @@ struct display_layout_item;
 // A display's status: the first that applies of disabled, ID conflict,
 // duplicate display, then by its verification status (verified ones as
 // calibrated, measured or verified by |record|; null for a display without
-// a record). Empty for an unknown verification status.
+// a record; a calibrated one that does not hold its calibration says so).
+// Empty for an unknown verification status.
 QString display_status_text(const display_layout_item &item, const CAdjustValue *record);
 
 // The target's white point text; a white given in kelvin is followed by

@@ -461,6 +461,7 @@ int basic_monitor::apply_item(vcp_list_item &item)
         if (const int status = get_vcp_with_max(item.code, current, max))
             return status;
         item.max = max;
+        item.found = current;
         switch (item.action) {
         case vcp_list_item::kWriteMax: item.value = max; break;
         case vcp_list_item::kWriteZero: item.value = 0; break;

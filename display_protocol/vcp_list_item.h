@@ -3,6 +3,8 @@
 #include <QMetaType>
 #include <QtGlobal>
 
+#include <optional>
+
 // One step of an ordered list of display control operations, run by
 // basic_monitor::apply_vcp_list. The step keeps what happened to it: the
 // value read or written, the control's maximum (when the step read) and its
@@ -23,6 +25,8 @@ struct vcp_list_item
     qint32 value = 0;       // in and out
     qint32 max = 0;         // out
     qint32 result = 0;      // out
+    // out: what a write that read first found, so that it can be put back
+    std::optional<qint32> found;
 
     static vcp_list_item read(qint32 code) { return make(kRead, code, 0, false); }
     static vcp_list_item write(qint32 code, qint32 value, bool read_first = false)

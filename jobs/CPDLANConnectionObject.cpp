@@ -5,6 +5,7 @@
 #include "app/services/shell_registry.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_step_plan.h"
 #include "jobs/job_task_type.h"
@@ -91,7 +92,11 @@ int CPDLANConnectionObject::run_task_list()
                 tr("The task \"%1\" (%2) is not available.").arg(worker_task_name(task)).arg(task);
             return JOB_RESULT_TASK_NOT_AVAILABLE;
         }
-        if (const int status = operation(*this))
+        m_calibration_changed = false;
+        const int status = operation(*this);
+        if (writes_calibration(task))
+            m_job.job_parameters.calibration_hold = calibration_hold_after(task, status, m_calibration_changed, m_job);
+        if (status != 0)
             return status;
     }
     return 0;

@@ -65,6 +65,12 @@ public:
     // as a sub-step. Returns 0.
     int pause_with_progress(int ms);
 
+    // A task that writes the display's calibration says when it starts to
+    // change it, and when, having failed, it has put back what it changed:
+    // the job then tells what the display holds (calibration_hold.h).
+    void calibration_changing() { m_calibration_changed = true; }
+    void calibration_put_back() { m_calibration_changed = false; }
+
     // Makes an object that exists only during a task (a calibration run)
     // stoppable: while the scope lives, stop_job also calls |stop| from the
     // user-interface thread; when the job was stopped already, |stop| runs at
@@ -113,5 +119,6 @@ private:
     int m_step_total = 0;
     int m_step = 0;
     bool m_identified = false;
+    bool m_calibration_changed = false;
     std::function<void()> m_stop_hook;  // guarded by m_mutex
 };

@@ -49,6 +49,9 @@ struct job_parameters_block
     // The calibration's result flag: non-zero after a successful calibration
     // asks the progress dialog for a follow-up lookup-table job.
     qint32 follow_up_lut_update = 0;
+    // What the job's tasks that write the display's calibration left on it,
+    // a calibration_hold.
+    qint32 calibration_hold = -1;
     // Non-zero: the pool cancels every job when this job's results arrive.
     qint32 stop_all_on_result = 0;
 

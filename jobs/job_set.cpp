@@ -3,6 +3,16 @@
 #include "app/controller/display_layout_item.h"
 #include "app/controller/layout_manager.h"
 
+bool job_run::all_succeeded() const
+{
+    if (results.isEmpty())
+        return false;
+    for (const job_list_item &job : results)
+        if (job.effective_result() != 0)
+            return false;
+    return true;
+}
+
 qint32 osd_orientation_of(const display_layout_item *item)
 {
     if (!item)

@@ -21,6 +21,20 @@ struct job_set
     bool per_display = false;
 };
 
+// What a run of a job set came to: the finished jobs by job id, and whether
+// the operator cancelled it (and did not retry since). After a cancelled run
+// an opener chains nothing: no further job set, follow-up, save or target
+// change.
+struct job_run
+{
+    QList<job_list_item> results;
+    bool cancelled = false;
+
+    bool may_chain() const { return !cancelled; }
+    // Every job ended well; false when none ran.
+    bool all_succeeded() const;
+};
+
 // The template's menu orientation for a display: 0 landscape, 1 portrait,
 // -1 when its layout record leaves it unset (or there is no record).
 qint32 osd_orientation_of(const display_layout_item *item);

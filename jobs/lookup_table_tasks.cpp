@@ -16,6 +16,7 @@ constexpr int kTableReadFailed = -1021;
 
 int update_through_engine(CPDLANConnectionObject &worker, const CTargetValue &target, monitor_tracker_item &record)
 {
+    worker.calibration_changing();
     if (const int status = upload_engine_tone_curve(worker, target, record))
         return status;
     if (worker.stop_requested())
@@ -38,6 +39,7 @@ int update_table(CPDLANConnectionObject &worker, const CTargetValue &target, mon
     if (record.calibration_mode != CAdjustValue::kModeGains) {
         worker.report_step(QString());
         const int gamma_table = display_task_preferences::current().programmable_gamma_number;
+        worker.calibration_changing();
         if (const int status = upload_calibration_table(worker, record, target, gamma_table))
             return status;
         if (const int status = pattern_off_unless_stopped(worker))

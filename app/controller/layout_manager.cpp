@@ -1,5 +1,6 @@
 #include "app/controller/layout_manager.h"
 
+#include "app/controller/held_calibration.h"
 #include "app/controller/layout_builder.h"
 #include "app/services/preferences.h"
 #include "app/services/serial_ports.h"
@@ -269,6 +270,13 @@ QList<int> layout_manager::get_uncalibrated_display_indexes(bool current_only, b
                              [](const display_layout_item &, const CAdjustValue &record) { return !calibrated(record); });
 }
 
+QList<int> layout_manager::get_calibration_not_held_display_indexes(bool current_only, bool enabled_only)
+{
+    return indexesWithRecord(current_only, enabled_only, [](const display_layout_item &item, const CAdjustValue &record) {
+        return calibration_not_held(item, calibrated(record));
+    });
+}
+
 QList<int> layout_manager::get_unmeasured_display_indexes(bool current_only, bool enabled_only)
 {
     return indexesWithRecord(current_only, enabled_only,
@@ -407,6 +415,9 @@ void layout_manager::update_display_model_info_status_item(int position, QString
     if (!isIndex(position))
         return;
     display_layout_item &item = m_items[position];
+    // Another display at this place holds whatever it holds.
+    if (item.model_name != model_name || item.serial_number != serial_number)
+        item.calibration_not_held = false;
     item.model_name = model_name;
     item.serial_number = serial_number;
     if (verify_status >= 0)
@@ -419,6 +430,14 @@ void layout_manager::update_display_model_info_status_item(int position, QString
 void layout_manager::selection_changed(int position)
 {
     m_currentIndex = position;
+}
+
+void layout_manager::set_calibration_held(int position, bool held)
+{
+    if (!isIndex(position) || m_items[position].calibration_not_held == !held)
+        return;
+    m_items[position].calibration_not_held = !held;
+    emit layout_changed();
 }
 
 void layout_manager::reset_all_display_job_status_info_item()

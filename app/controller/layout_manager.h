@@ -82,6 +82,8 @@ public:
     QList<int> get_calibrated_display_indexes(bool current_only, bool enabled_only);
     QList<int> get_calibrated_display_indexes_by_mode(quint8 mode, bool current_only, bool enabled_only);
     QList<int> get_uncalibrated_display_indexes(bool current_only, bool enabled_only);
+    // Calibrated displays that do not hold their calibration now.
+    QList<int> get_calibration_not_held_display_indexes(bool current_only, bool enabled_only);
     QList<int> get_unmeasured_display_indexes(bool current_only, bool enabled_only);
     // Verified displays with the internal calibration engine; narrowed to the
     // never-calibrated or calibrated ones when exactly one flag is set.
@@ -114,6 +116,9 @@ public slots:
                                                int verify_status);
     void selection_changed(int position);
     void reset_all_display_job_status_info_item();
+    // What a finished job left on the display at |position|: its calibration,
+    // or not.
+    void set_calibration_held(int position, bool held);
 
 private:
     using record_test = std::function<bool(const display_layout_item &, const CAdjustValue &)>;

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kApplicationName = 1;
@@ -161,6 +163,7 @@ void KQ_main_controller_dock_widget::apply(const dock_state &state)
         ui->measure_all_display_status_label->setText(state.measure_status);
         ui->calibrate_display_status_label->setText(state.calibrate_status);
     }
+    ui->calibrate_display_status_label->setToolTip(state.calibrate_status_tooltip);
     ui->measure_all_display_pushButton->setText(state.measure_all_text);
     ui->calibrate_all_display_pushButton->setText(state.calibrate_all_text);
     ui->groupBox_Measure->setTitle(state.measure_title);
@@ -285,8 +288,8 @@ void KQ_main_controller_dock_widget::measure(const QList<int> &displays)
     if (run_color_sensor_setup_dialog(false, false, this) != 0)
         return;
     show_sensor_placement_hint(this);
-    run_job_set(measure_plan(displays));
-    emit CalculateNewTargetWhitePoint(true);
+    if (run_job_set(measure_plan(displays)).may_chain())
+        emit CalculateNewTargetWhitePoint(true);
     emit out_updateControlsStatus();
 }
 
@@ -325,8 +328,11 @@ void KQ_main_controller_dock_widget::oncalibrate_all_displays()
     }
     if (all.isEmpty() || !first_calibration_confirmed(all, uncalibrated))
         return;
-    if (!m_without_sensor && asks_for_scope(all, uncalibrated)) {
-        calibrate(displays_for_scope(ask_scope(this, kSkipCalibrated), all, uncalibrated));
+    // A display that lost its calibration to a stopped job is still to do.
+    QList<int> remaining = uncalibrated + wall().get_calibration_not_held_display_indexes(kAllDisplays, kEnabledOnly);
+    std::sort(remaining.begin(), remaining.end());
+    if (!m_without_sensor && asks_for_scope(all, remaining)) {
+        calibrate(displays_for_scope(ask_scope(this, kSkipCalibrated), all, remaining));
         return;
     }
     calibrate(all);
@@ -367,14 +373,12 @@ void KQ_main_controller_dock_widget::calibrate_without_sensor(const QList<int> &
 {
     if (displays.isEmpty() || preferences().GetCalibrationMethod() == CAdjustValue::kModeGains)
         return;
-    const QList<job_list_item> results =
+    const job_run run =
         run_job_set(engine_calibrate_plan(displays, ui->evaluate_calibration_mode_checkBox->isChecked()));
-    // A cancelled or stopped job, or no job at all, leaves the records as
-    // they were: nothing to match.
-    bool all_succeeded = !results.isEmpty();
-    for (const job_list_item &job : results)
-        all_succeeded = all_succeeded && job.effective_result() == 0;
-    if (all_succeeded && g_master->getTarget().GetIntensityMode() == CTargetValue::kIntensityMaximumMatching)
+    // A stopped or failed job, or no job at all, leaves the records as they
+    // were: nothing to match.
+    if (run.may_chain() && run.all_succeeded()
+        && g_master->getTarget().GetIntensityMode() == CTargetValue::kIntensityMaximumMatching)
         set_matching_luminance(displays);
     emit out_updateControlsStatus();
 }
@@ -385,9 +389,10 @@ void KQ_main_controller_dock_widget::set_matching_luminance(const QList<int> &di
     if (!sets_matching_luminance(lowest))
         return;
     const CTargetValue target = g_master->getTarget();
+    // The jobs read the target: it names the luminance while they run.
     g_master->setTarget(specified_luminance_target(target, lowest));
-    run_job_set(matching_luminance_plan(displays));
-    g_master->setTarget(matching_luminance_target(target, lowest));
+    const bool finished = run_job_set(matching_luminance_plan(displays)).may_chain();
+    g_master->setTarget(finished ? matching_luminance_target(target, lowest) : target);
     emit out_updateTargetInfo();
 }
 

@@ -12,6 +12,7 @@
 #include "app/services/ui/voice_prompts.h"
 #include "colour/luminance_units.h"
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_task_type.h"
 #include "jobs/operation_progress_rules.h"
@@ -430,6 +431,12 @@ void KQ_multithreaded_operation_progress_dialog::job_results(job_list_item job)
         show_error(job);
     else
         queue_follow_up(job);
+    // After the follow-up's queueing has reached the wall: a display whose
+    // table is on its way is not shown as lacking it.
+    if (layout_manager *layout = program_layout()) {
+        if (const std::optional<bool> held = holds_calibration_after(job))
+            layout->set_calibration_held(job.position, *held);
+    }
     refresh_retry();
 }
 
@@ -461,15 +468,19 @@ void KQ_multithreaded_operation_progress_dialog::announce_error()
 
 void KQ_multithreaded_operation_progress_dialog::queue_follow_up(const job_list_item &job)
 {
-    // A job that ended well despite the stop keeps its result, but its
-    // display gets no more work.
-    if (m_cancelled)
-        return;
     job_list_item follow_up;
     if (!make_follow_up_lut_job(job, next_job_id(), follow_up))
         return;
-    m_jobs << follow_up;
-    start_jobs();
+    if (!m_cancelled) {
+        m_jobs << follow_up;
+        start_jobs();
+        return;
+    }
+    // A job that ended well despite the stop keeps its result, but its
+    // display gets no more work: the table it still needs ends as removed,
+    // in its row and on its tile, and Retry writes it.
+    follow_up.job_parameters.error_text = tr("Operation cancelled before the lookup table was written. Retry writes it.");
+    m_handler.cancel_jobs({follow_up});
 }
 
 void KQ_multithreaded_operation_progress_dialog::deliver_summary(int position)

@@ -47,6 +47,9 @@ public:
     // The finished jobs, by job id.
     QList<job_list_item> get_job_results() const;
     void get_job_results(QList<job_list_item> &results) const;
+    // The operator cancelled the run and did not retry since: its opener
+    // starts nothing after it.
+    bool operator_cancelled() const { return m_cancelled; }
 
 signals:
     void update_display_model_info_status_item(int item, QString model_name, QString serial_number,

@@ -4,7 +4,7 @@
 #include "app/controller/master_globals.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 
-QList<job_list_item> run_job_set(const job_set &set)
+job_run run_job_set(const job_set &set)
 {
     const layout_manager *layout = g_master ? g_master->getLayoutManager() : nullptr;
     if (!layout || set.positions.isEmpty())
@@ -16,5 +16,5 @@ QList<job_list_item> run_job_set(const job_set &set)
     if (dialog.start_jobs() != 0)
         return {};
     dialog.exec();
-    return dialog.get_job_results();
+    return {dialog.get_job_results(), dialog.operator_cancelled()};
 }

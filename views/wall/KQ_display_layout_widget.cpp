@@ -295,7 +295,7 @@ void KQ_display_layout_widget::draw_icons(QPainter &painter, const QRect &frame)
 void KQ_display_layout_widget::draw_text(QPainter &painter, const QRect &frame)
 {
     const CPreferences *prefs = preferences();
-    const QString text = tile_text(m_index, m_view.status_text_id);
+    const QString text = tile_text(m_index, m_view.status_text);
     const tile_text_layout layout = fit_tile_text(font(), text, rect(), frame, prefs && prefs->GetExpandMainView());
     painter.setFont(layout.font);
     painter.setPen(Qt::black); // every fill is light

@@ -1,5 +1,7 @@
 #include "views/wall/display_tile_view.h"
 
+#include "app/controller/held_calibration.h"
+#include "app/services/error_code_table.h"
 #include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
@@ -9,6 +11,8 @@
 namespace {
 
 constexpr qint16 kCornersOnly = CAdjustValue::kTrimCorners;
+constexpr qint32 kJobStopped = -9000;    // stopped while it ran
+constexpr qint32 kJobCancelled = -9001;  // removed from the queue before it started
 constexpr double kCalibratedTolerance = 0.1;  // calibrated white within 10 % of the target
 constexpr double kReachableMargin = 0.95;     // the target may be 5 % above what the display reaches
 
@@ -101,7 +105,17 @@ QString engine_line(const tile_facts &facts, bool use_engine)
     return picture_line(picture, QStringLiteral("Calibrated using Quillon Engine"));
 }
 
-QString tooltip_of(const display_layout_item &item, const tile_facts &facts, bool use_engine)
+// What the last job of the display came to, while no other runs: a stop, a
+// removal from the queue or a fault (its message).
+QString last_job_line(const display_layout_item::job_status_block &status)
+{
+    if (status.last_result == 0 || status.running > 0)
+        return QString();
+    return picture_line("alerts_yellow_icon_20",
+                        QStringLiteral("Last operation: %1").arg(error_code_text(status.last_result).toHtmlEscaped()));
+}
+
+QString tooltip_of(const display_layout_item &item, const tile_facts &facts, bool use_engine, bool not_held)
 {
     QString tip = QStringLiteral("<html>Port: %1<br>Monitor ID: %2<br>Model: %3<br>Serial Number: %4")
                       .arg(item.connection_address, QString::number(item.monitor_id), item.model_name,
@@ -121,6 +135,9 @@ QString tooltip_of(const display_layout_item &item, const tile_facts &facts, boo
     if (facts.intensity_off_target)
         tip += picture_line("alerts_yellow_icon_20",
                             QStringLiteral("Actual Calibrated Intensity result is not close to Target."));
+    if (not_held)
+        tip += picture_line("alerts_yellow_icon_20", calibration_not_held_advice().toHtmlEscaped());
+    tip += last_job_line(item.job_status);
     return tip;
 }
 
@@ -145,8 +162,9 @@ void set_fill(tile_view &view, const display_layout_item &item)
         fill(kMeasured, kMeasuredHover);
     else
         fill(kVerified, kVerifiedHover);
-    // A failed last job shows whatever the display's state.
-    if (item.job_status.last_result != 0)
+    // A failed last job shows whatever the display's state, and so does a
+    // display left without its calibration.
+    if (item.job_status.last_result != 0 || view.calibration_not_held)
         fill(kFault, kFaultHover);
 }
 
@@ -178,7 +196,7 @@ int status_text_of(const display_layout_item &item, const tile_facts &facts)
     }
 }
 
-QStringList icons_of(const display_layout_item &item, const tile_facts &facts, bool use_engine)
+QStringList icons_of(const display_layout_item &item, const tile_facts &facts, bool use_engine, bool not_held)
 {
     QStringList icons;
     if (const char *engine = engine_picture(facts, use_engine))
@@ -188,7 +206,7 @@ QStringList icons_of(const display_layout_item &item, const tile_facts &facts, b
     if (facts.uses_target_offset && item.enabled)
         icons << QStringLiteral("offset_target_20");
     if (verified(item)) {
-        if ((facts.calibrated && facts.intensity_off_target)
+        if ((facts.calibrated && (facts.intensity_off_target || not_held))
             || (facts.measured && !facts.calibrated && facts.maximum_below_target))
             icons << QStringLiteral("alerts_yellow_icon_20");
         if (facts.visual_trim)
@@ -199,6 +217,11 @@ QStringList icons_of(const display_layout_item &item, const tile_facts &facts, b
 
 void set_ring(tile_view &view, const display_layout_item::job_status_block &status)
 {
+    // A job that was stopped, or removed before it started, leaves no ring
+    // that would look like work still going on.
+    const bool stopped = status.last_result == kJobStopped || status.last_result == kJobCancelled;
+    if (stopped && status.running == 0)
+        return;
     if (status.task_total >= 1) {
         double done = double(status.task_step) / status.task_total;
         if (status.sub_task_total > 0)
@@ -248,18 +271,20 @@ tile_view tile_view_from(const display_layout_item &item, const tile_facts &fact
 {
     tile_view view;
     view.facts = facts;
-    view.tooltip = tooltip_of(item, facts, use_engine);
+    view.calibration_not_held = verified(item) && calibration_not_held(item, facts.calibrated);
+    view.tooltip = tooltip_of(item, facts, use_engine, view.calibration_not_held);
     set_fill(view, item);
     view.status_text_id = status_text_of(item, facts);
-    view.icons = icons_of(item, facts, use_engine);
+    if (view.calibration_not_held)
+        view.status_text = calibration_not_held_text();
+    else if (view.status_text_id != 0)
+        view.status_text = string_resource(view.status_text_id);
+    view.icons = icons_of(item, facts, use_engine, view.calibration_not_held);
     set_ring(view, item.job_status);
     return view;
 }
 
-QString tile_text(int index, int status_text_id)
+QString tile_text(int index, const QString &status_text)
 {
-    QString text = QStringLiteral("# %1\n").arg(index + 1);
-    if (status_text_id != 0)
-        text += string_resource(status_text_id);
-    return text;
+    return QStringLiteral("# %1\n").arg(index + 1) + status_text;
 }

@@ -39,6 +39,8 @@ struct tile_view
     QColor fill;
     QColor hover_fill;
     int status_text_id = 0;     // string resource of the status text; 0 for none
+    QString status_text;        // the status text drawn: that resource's, or one of its own
+    bool calibration_not_held = false;
     QStringList icons;          // picture names below ":/images/Resources/", without ".png"
     tile_ring ring = tile_ring::none;
     double ring_degrees = 0.0;  // clockwise from 12 o'clock, for an arc
@@ -64,4 +66,4 @@ tile_view tile_view_of(const display_layout_item &item, const tile_inputs &input
 tile_view tile_view_from(const display_layout_item &item, const tile_facts &facts, bool use_engine);
 
 // The text drawn on a tile: "# <number>" and the status text on the next line.
-QString tile_text(int index, int status_text_id);
+QString tile_text(int index, const QString &status_text);

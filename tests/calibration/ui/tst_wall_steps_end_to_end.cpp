@@ -22,13 +22,18 @@
 #include "tests/support/modal_box_answerer.h"
 #include "views/wall/KQ_central_display_widget.h"
 #include "views/wall/KQ_display_layout_widget.h"
+#include "dialogs/information_summary.h"
+#include "dialogs/wall_display_records.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <map>
 
@@ -273,6 +278,71 @@ CAdjustValue table_calibrated()
     return record;
 }
 
+// The controls a calibration run changes on a display (preset, brightness,
+// contrast, colour mode with the table it selects, the channel gains), and
+// whether the display shows its table.
+QMap<int, int> held_settings(steps_wall &w, int index)
+{
+    QMap<int, int> held;
+    for (int code : {0x14, 0x10, 0x12, 0x268, 0x16, 0x18, 0x1A})
+        held.insert(code, w.f.control(w.handles[index], code));
+    held.insert(-1, w.f.wall().with_display(w.handles[index], [](sim_display &d) { return int(d.lut_active); }));
+    return held;
+}
+
+// A display that held a calibration of its own: the record says so, and the
+// display shows settings no run would choose.
+void give_held_calibration(steps_wall &w, int index)
+{
+    CAdjustValue record = table_calibrated();
+    record.visual_trim_flags = 0;
+    w.store(index, record);
+    w.f.wall().with_display(w.handles[index], [](sim_display &d) {
+        d.controls.force(0x10, 92);
+        d.controls.force(0x12, 47);
+        d.controls.force(0x14, 11);
+        d.controls.force(0x268, 6);
+        d.controls.force(0x16, 240);
+        d.controls.force(0x18, 231);
+        d.controls.force(0x1A, 222);
+    });
+}
+
+// Cancels the run with the dialog's Cancel button when |step| is first
+// reported, running |at_cancel| right then; once the jobs have ended, closes
+// the dialog that a cancel leaves open.
+class cancel_at_step : public QObject
+{
+public:
+    cancel_at_step(QueryThreadPool &pool, const QString &step, std::function<void()> at_cancel = nullptr)
+    {
+        connect(&pool, &QueryThreadPool::task_progress, this, [this, step, at_cancel](int, int, int, const QString &text) {
+            if (text != step || m_dialog)
+                return;
+            m_dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
+            if (!m_dialog)
+                return;
+            m_seen = true;
+            if (at_cancel)
+                at_cancel();
+            QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")),
+                              Qt::LeftButton);
+        });
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *close = m_dialog ? m_dialog->findChild<QPushButton *>(QStringLiteral("close_pushButton")) : nullptr;
+            if (close && close->isEnabled() && m_dialog->isVisible())
+                close->click();
+        });
+        m_poll.start(2);
+    }
+    bool cancelled() const { return m_seen; }
+
+private:
+    QPointer<KQ_multithreaded_operation_progress_dialog> m_dialog;
+    QTimer m_poll;
+    bool m_seen = false;
+};
+
 } // namespace
 
 class tst_wall_steps_end_to_end : public QObject
@@ -348,8 +418,10 @@ private slots:
     }
 
     // A cancel that comes after the calibration's last stop check, as the job
-    // reports it complete: the calibration stands, and nothing more reaches
+    // reports it complete: the calibration stands, but nothing more reaches
     // the display (no table job follows), whichever way the operator cancels.
+    // The display's row, its tile and Step 4 say that its table is not
+    // written, and Retry writes it.
     void a_cancel_as_the_calibration_completes_starts_nothing_data()
     {
         QTest::addColumn<QString>("way");
@@ -364,21 +436,27 @@ private slots:
         QVERIFY2(w.ok, qPrintable(w.f.error()));
         QVERIFY(w.attach_following_sensor());
         QVERIFY(verify(w));
+        KQ_central_display_widget view(nullptr, &w.layout());
         w.jobs->clear();
         int frames_at_cancel = -1;
         bool cancel_enabled_after_result = false;
+        int tables_then = -1;
+        QPointer<KQ_multithreaded_operation_progress_dialog> dialog;
         QPointer<QPushButton> cancel;
         connect(&w.f.pool(), &QueryThreadPool::task_progress, this,
                 [&](int, int, int, const QString &text) {
                     if (text != QLatin1String("Complete") || frames_at_cancel >= 0)
                         return;
-                    auto *dialog =
+                    dialog =
                         qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
                     QVERIFY(dialog);
                     cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton"));
-                    // Heard after the dialog has taken the job's result.
-                    connect(&w.f.pool(), &QueryThreadPool::send_job_results, this,
-                            [&] { cancel_enabled_after_result = cancel && cancel->isEnabled(); });
+                    // Heard after the dialog has taken the cancelled run's
+                    // result (the retry's come later).
+                    connect(&w.f.pool(), &QueryThreadPool::send_job_results, this, [&] {
+                        if (tables_then < 0)
+                            cancel_enabled_after_result = cancel && cancel->isEnabled();
+                    });
                     frames_at_cancel = w.f.wall().log().size();
                     if (way == QLatin1String("button"))
                         QTest::mouseClick(cancel, Qt::LeftButton);
@@ -387,20 +465,130 @@ private slots:
                     else
                         dialog->close();
                 });
+        // Once the cancel has wound down: what the dialog, the wall and the
+        // display show, then Retry.
+        QStringList after_cancel;
+        QString row_text;
+        QString tile_text_then;
+        QString step_status_then;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *retry = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("retry_pushButton")) : nullptr;
+            if (!retry || !retry->isEnabled() || tables_then >= 0)
+                return;
+            for (const sim_log_entry &entry : w.f.wall().log().mid(frames_at_cancel))
+                after_cancel << QString::fromLatin1(entry.type + entry.body);
+            row_text = dialog->findChild<QTableWidget *>(QStringLiteral("job_tableWidget"))->item(0, 4)->text();
+            tile_text_then = view.tiles().first()->view().status_text;
+            w.dock->updateControlsStatus();
+            step_status_then = w.part<QLabel>("calibrate_display_status_label")->text();
+            tables_then = int(w.jobs->per_display(JOB_TASK_UPDATE_LUTS).size());
+            QTest::mouseClick(retry, Qt::LeftButton);
+        });
+        poll.start(2);
+        const int activations_before =
+            w.f.wall().with_display(w.handles[0], [](sim_display &d) { return d.lut_activations; });
         {
             modal_box_answerer boxes({QMessageBox::Yes}); // the target confirmation
             w.dock->oncalibrate_display();
         }
         QVERIFY(frames_at_cancel >= 0);
-        QStringList after;
-        for (const sim_log_entry &entry : w.f.wall().log().mid(frames_at_cancel))
-            after << QString::fromLatin1(entry.type + entry.body);
-        QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char(' '))));
-        QVERIFY(w.jobs->per_display(JOB_TASK_UPDATE_LUTS).empty());
+        QVERIFY2(after_cancel.isEmpty(), qPrintable(after_cancel.join(QLatin1Char(' '))));
+        QCOMPARE(tables_then, 0);
         QVERIFY(!cancel_enabled_after_result);
+        QCOMPARE(row_text, QStringLiteral("Operation cancelled before the lookup table was written. Retry writes it."));
+        QCOMPARE(tile_text_then, QStringLiteral("Calibration\nnot applied"));
+        QCOMPARE(step_status_then, QStringLiteral("0 of 4 completed (1 not applied)"));
+
+        // Retry wrote the table: the calibration is whole.
         QVERIFY2(w.jobs->errors().isEmpty(), qPrintable(w.jobs->error_text()));
         QCOMPARE(w.jobs->per_display(JOB_TASK_CALIBRATE), (std::map<int, int>{{0, 1}}));
+        QCOMPARE(w.jobs->per_display(JOB_TASK_UPDATE_LUTS), (std::map<int, int>{{0, 1}}));
+        QVERIFY(w.f.wall().with_display(w.handles[0], [](sim_display &d) { return d.lut_activations; })
+                > activations_before);
         QVERIFY(!w.record(0).GetCalibrationDateTime().isNull());
+        QTRY_COMPARE(view.tiles().first()->view().status_text, string_resource(307));
+        w.dock->updateControlsStatus();
+        QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(), QStringLiteral("1 of 4 completed"));
+    }
+
+    // A calibration cancelled on a calibrated wall: the display being
+    // calibrated gets back the settings it held (or, silent at that moment,
+    // is shown as no longer holding its calibration), the displays whose
+    // jobs were only queued are untouched, and every tile says what happened
+    // to its job.
+    void a_cancelled_recalibration_leaves_each_display_as_it_was_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("lookup table") << int(CAdjustValue::kModeLookupTable) << false;
+        QTest::newRow("channel gains") << int(CAdjustValue::kModeGains) << false;
+        QTest::newRow("display silent at the cancel") << int(CAdjustValue::kModeLookupTable) << true;
+    }
+    void a_cancelled_recalibration_leaves_each_display_as_it_was()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, silent);
+        steps_wall w("VW-5520L");
+        QVERIFY2(w.ok, qPrintable(w.f.error()));
+        QVERIFY(w.attach_following_sensor());
+        QVERIFY(verify(w));
+        w.preferences().SetCalibrationMethod(method);
+        KQ_central_display_widget view(nullptr, &w.layout());
+        QList<QMap<int, int>> before;
+        for (int i = 0; i < kDisplays; ++i) {
+            give_held_calibration(w, i);
+            before << held_settings(w, i);
+        }
+        w.jobs->clear();
+        const int first = w.handles[0];
+        cancel_at_step cancel(w.f.pool(), QStringLiteral("Adjusting"), [&] {
+            if (silent)
+                w.f.wall().with_display(first, [](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
+        });
+        {
+            modal_box_answerer boxes({QMessageBox::Ok}); // a white input signal, in the gains
+            w.dock->oncalibrate_all_displays();
+        }
+        QVERIFY(cancel.cancelled());
+        w.f.wall().with_display(first, [](sim_display &d) { d.fault = {}; });
+        QCOMPARE(w.jobs->per_display(JOB_TASK_CALIBRATE), (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+        QList<int> errors = w.jobs->errors();
+        std::sort(errors.begin(), errors.end());
+        QCOMPARE(errors, QList<int>({JOB_RESULT_CANCELLED, JOB_RESULT_CANCELLED, JOB_RESULT_CANCELLED,
+                                     JOB_RESULT_STOPPED}));
+        for (int i = silent ? 1 : 0; i < kDisplays; ++i)
+            QCOMPARE(held_settings(w, i), before.at(i));
+        for (int i = 0; i < kDisplays; ++i)
+            QVERIFY(!w.record(i).GetCalibrationDateTime().isNull());
+
+        QCOMPARE(w.layout().get_calibration_not_held_display_indexes(false, true), silent ? QList<int>{0} : QList<int>{});
+        for (KQ_display_layout_widget *tile : view.tiles()) {
+            const bool lost = silent && tile == view.tiles().first();
+            const QString last = tile == view.tiles().first() ? QStringLiteral("Operation cancelled.")
+                                                               : QStringLiteral("Operation removed from queue.");
+            QTRY_COMPARE(tile->view().status_text,
+                         lost ? QStringLiteral("Calibration\nnot applied") : string_resource(307));
+            QCOMPARE(int(tile->view().ring), int(tile_ring::none));
+            QCOMPARE(tile->view().fill, QColor(255, 192, 192));
+            QVERIFY2(tile->view().tooltip.contains(last), qPrintable(tile->view().tooltip));
+            QCOMPARE(tile->view().tooltip.contains(QStringLiteral("does not hold its calibration")), lost);
+        }
+        w.dock->updateControlsStatus();
+        QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(),
+                 silent ? QStringLiteral("3 of 4 completed (1 not applied)") : QStringLiteral("Complete"));
+        const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records());
+        const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
+        QVERIFY(row.connection[11].has_value());
+        QCOMPARE(row.connection[11]->text,
+                 silent ? QStringLiteral("Calibration not applied") : string_resource(307));
+        QCOMPARE(row.connection[11]->tooltip.contains(QStringLiteral("Restore Calibration")), silent);
+
+        // The next job of the display starts it afresh.
+        w.f.wall().clear_log();
+        QVERIFY(verify(w));
+        QCOMPARE(int(view.tiles().first()->view().ring), int(tile_ring::none));
+        QVERIFY(!view.tiles().at(1)->view().tooltip.contains(QStringLiteral("Operation removed")));
     }
 
     void initialize_resets_records_after_a_cancelled_run()
@@ -465,6 +653,54 @@ private slots:
         QCOMPARE(after.GetIntensityMode(), int(CTargetValue::kIntensityMaximumMatching));
         QCOMPARE(after.GetMaxMatchingLuminance(), double(lowest));
         QVERIFY(lowest > 20);
+    }
+
+    // Cancel as the last engine job shows "Complete": every job ends well,
+    // but the run was cancelled, so the matching luminance is not set after
+    // it: no second dialog, no frame after the Cancel, the target as it was.
+    void a_cancel_without_sensor_chains_nothing()
+    {
+        steps_wall w("VW-5540QE");
+        QVERIFY2(w.ok, qPrintable(w.f.error()));
+        w.preferences().SetUseQuillonEngine(true);
+        CTargetValue target = w.controller().controller().getTarget();
+        target.SetIntensityMode(CTargetValue::kIntensityMaximumMatching);
+        target.SetMaxMatchingLuminance(kLuminance);
+        w.controller().controller().setTarget(target);
+        QVERIFY(verify(w));
+        w.dock->updateControlsStatus();
+        w.part<QCheckBox>("calibrate_without_sensor_checkBox")->setChecked(true);
+
+        dialog_watch dialogs;
+        QSignalSpy target_info(w.dock.get(), &KQ_main_controller_dock_widget::out_updateTargetInfo);
+        QSignalSpy target_changes(&w.controller().controller(), &MasterControl::targetChanged);
+        w.jobs->clear();
+        int completed = 0;
+        int frames_at_cancel = -1;
+        connect(&w.f.pool(), &QueryThreadPool::task_progress, this, [&](int, int, int, const QString &text) {
+            if (text != QLatin1String("Complete") || ++completed != kDisplays)
+                return;
+            auto *dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            frames_at_cancel = w.f.wall().log().size();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")), Qt::LeftButton);
+        });
+        {
+            modal_box_answerer boxes({QMessageBox::Yes});
+            w.dock->oncalibrate_all_displays();
+        }
+        QVERIFY(frames_at_cancel >= 0);
+        QVERIFY2(w.jobs->errors().isEmpty(), qPrintable(w.jobs->error_text()));
+        QCOMPARE(w.jobs->per_display(JOB_TASK_INITIALIZE_DISPLAY_ENGINE),
+                 (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+        QCOMPARE(dialogs.seen(), 1);
+        QStringList after;
+        for (const sim_log_entry &entry : w.f.wall().log().mid(frames_at_cancel))
+            after << QString::fromLatin1(entry.type + entry.body);
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char(' '))));
+        QCOMPARE(target_changes.count(), 0);
+        QCOMPARE(target_info.count(), 0);
+        QVERIFY(!(w.controller().controller().getTarget() != target));
     }
 
     void measure_signals_in_order()

@@ -264,9 +264,10 @@ private slots:
     }
 
     // After a Cancel nothing starts by itself: a calibration that finishes its
-    // work despite the stop gets no follow-up, and Retry stays off while the
-    // stop winds down. Once every job has ended the operator may retry what the
-    // Cancel ended, follow-up and all.
+    // work despite the stop gets no follow-up (its table job ends as removed,
+    // and its row says so), and Retry stays off while the stop winds down.
+    // Once every job has ended the operator may retry what the Cancel ended:
+    // the table, and the waiting calibration, follow-up and all.
     void after_cancel_nothing_starts_until_the_operator_retries()
     {
         dialog_fixture fx(2);
@@ -287,20 +288,28 @@ private slots:
         QTRY_VERIFY(part<QPushButton>(dialog, "close_pushButton")->isEnabled());
         QTest::qWait(30);
         const QList<job_list_item> cancelled = dialog.get_job_results();
-        QCOMPARE(cancelled.size(), 2);
+        QCOMPARE(cancelled.size(), 3);
         QCOMPARE(cancelled.at(0).effective_result(), 0);
         QCOMPARE(cancelled.at(1).result, qint32(JOB_RESULT_CANCELLED));
+        QCOMPARE(cancelled.at(2).result, qint32(JOB_RESULT_CANCELLED));
+        QCOMPARE(cancelled.at(2).task_list, QList<qint32>{JOB_TASK_UPDATE_LUTS});
+        QCOMPARE(cancelled.at(2).position, cancelled.at(0).position);
+        QCOMPARE(table(dialog)->item(0, 4)->text(),
+                 QStringLiteral("Operation cancelled before the lookup table was written. Retry writes it."));
+        QCOMPARE(label(dialog, "instruction_label"), string_resource(1103));
         QVERIFY(!part<QPushButton>(dialog, "cancel_jobs_pushButton")->isEnabled());
         QCOMPARE(fx.pool->pending_count() + fx.pool->running_count(), 0);
 
         QVERIFY(part<QPushButton>(dialog, "retry_pushButton")->isEnabled());
         fx.gate.release_all();
+        table(dialog)->selectAll();
         QTest::mouseClick(part<QPushButton>(dialog, "retry_pushButton"), Qt::LeftButton);
         QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
         QStringList runs;
         for (const job_list_item &job : dialog.get_job_results())
             runs << QStringLiteral("%1:%2").arg(job.position).arg(job.task_list.value(0));
         QCOMPARE(runs, (QStringList{QStringLiteral("0:%1").arg(JOB_TASK_CALIBRATE),
+                                    QStringLiteral("0:%1").arg(JOB_TASK_UPDATE_LUTS),
                                     QStringLiteral("1:%1").arg(JOB_TASK_CALIBRATE),
                                     QStringLiteral("1:%1").arg(JOB_TASK_UPDATE_LUTS)}));
     }

@@ -63,7 +63,7 @@ private slots:
         poll.start(1);
         job_set set;
         set.job_template.task_list = {JOB_TASK_POWER_STATE};
-        QVERIFY(run_job_set(set).isEmpty());
+        QVERIFY(run_job_set(set).results.isEmpty());
         QVERIFY(!dialog_seen);
         QVERIFY(fx.gate.started().isEmpty());
     }
@@ -93,7 +93,9 @@ private slots:
         set.positions = {2, 0, 1};
         set.text = QStringLiteral("Powering");
         set.per_display = per_display;
-        const QList<job_list_item> results = run_job_set(set);
+        const job_run run = run_job_set(set);
+        QVERIFY(!run.cancelled);
+        const QList<job_list_item> &results = run.results;
         QCOMPARE(positions_of(results), QList<int>({0, 1, 2}));
         for (const job_list_item &job : results)
             QCOMPARE(job.osd_orientation, orientations.at(job.position));

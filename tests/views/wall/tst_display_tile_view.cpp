@@ -1,3 +1,4 @@
+#include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
 #include "views/wall/display_tile_view.h"
@@ -283,8 +284,8 @@ private slots:
 
     void tile_text_numbers_from_one()
     {
-        QCOMPARE(tile_text(0, 309), QStringLiteral("# 1\nVerified"));
-        QCOMPARE(tile_text(11, 0), QStringLiteral("# 12\n"));
+        QCOMPARE(tile_text(0, string_resource(309)), QStringLiteral("# 1\nVerified"));
+        QCOMPARE(tile_text(11, QString()), QStringLiteral("# 12\n"));
     }
 };
 

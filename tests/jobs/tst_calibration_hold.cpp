@@ -1,0 +1,81 @@
+// What a task that writes a display's calibration leaves on the display, as
+// the progress dialog hands it to the wall.
+#include "jobs/calibration_hold.h"
+#include "jobs/job_task_type.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+class tst_calibration_hold : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void after_a_task_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("follow_up");
+        QTest::addColumn<int>("hold");
+        const int stopped = JOB_RESULT_STOPPED;
+        QTest::newRow("calibrated, table to follow") << int(JOB_TASK_CALIBRATE) << 0 << true << 1
+                                                     << int(kCalibrationNotHeld);
+        QTest::newRow("calibrated in the gains") << int(JOB_TASK_CALIBRATE) << 0 << true << 0 << int(kCalibrationHeld);
+        QTest::newRow("calibration stopped, put back") << int(JOB_TASK_CALIBRATE) << stopped << false << 0
+                                                       << int(kCalibrationAsFound);
+        QTest::newRow("calibration stopped, changed") << int(JOB_TASK_CALIBRATE) << stopped << true << 0
+                                                      << int(kCalibrationNotHeld);
+        QTest::newRow("table written") << int(JOB_TASK_UPDATE_LUTS) << 0 << true << 0 << int(kCalibrationHeld);
+        QTest::newRow("table stopped half written") << int(JOB_TASK_UPDATE_LUTS) << stopped << true << 0
+                                                    << int(kCalibrationNotHeld);
+        QTest::newRow("table job failed before a write") << int(JOB_TASK_UPDATE_LUTS) << -5001 << false << 0
+                                                         << int(kCalibrationAsFound);
+        QTest::newRow("restored") << int(JOB_TASK_RESTORE_CALIBRATION_SETTINGS) << 0 << true << 0
+                                  << int(kCalibrationHeld);
+        QTest::newRow("engine without sensor stopped")
+            << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << stopped << true << 0 << int(kCalibrationNotHeld);
+    }
+    void after_a_task()
+    {
+        QFETCH(int, task);
+        QFETCH(int, status);
+        QFETCH(bool, changed);
+        QFETCH(int, follow_up);
+        QFETCH(int, hold);
+        QVERIFY(writes_calibration(task));
+        job_list_item job;
+        job.task_list = {task};
+        job.job_parameters.follow_up_lut_update = follow_up;
+        QCOMPARE(int(calibration_hold_after(task, status, changed, job)), hold);
+    }
+
+    void only_calibration_tasks_write_it()
+    {
+        for (int task : {JOB_TASK_CHECK_CAPABILITIES, JOB_TASK_INITIALIZE_DISPLAY, JOB_TASK_MEASURE_PRIMARIES,
+                         JOB_TASK_TEST_PATTERNS, JOB_TASK_VCP_LIST, JOB_TASK_UPDATE_CALIBRATION})
+            QVERIFY2(!writes_calibration(task), qPrintable(QString::number(task)));
+    }
+
+    void what_the_wall_is_told_data()
+    {
+        QTest::addColumn<int>("hold");
+        QTest::addColumn<std::optional<bool>>("told");
+        QTest::newRow("no such task ran") << int(kCalibrationHoldUnknown) << std::optional<bool>();
+        QTest::newRow("as found") << int(kCalibrationAsFound) << std::optional<bool>();
+        QTest::newRow("held") << int(kCalibrationHeld) << std::optional<bool>(true);
+        QTest::newRow("not held") << int(kCalibrationNotHeld) << std::optional<bool>(false);
+    }
+    void what_the_wall_is_told()
+    {
+        QFETCH(int, hold);
+        QFETCH(std::optional<bool>, told);
+        job_list_item job;
+        job.job_parameters.calibration_hold = hold;
+        QCOMPARE(holds_calibration_after(job), told);
+    }
+};
+
+QTEST_MAIN(tst_calibration_hold)
+#include "tst_calibration_hold.moc"
