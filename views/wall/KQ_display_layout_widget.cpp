@@ -131,6 +131,8 @@ void KQ_display_layout_widget::display_job_status_info_item_changed(int position
     if (position != m_index || !read_item())
         return;
     m_view = tile_view_from(m_item, m_view.facts, use_engine());
+    // The tooltip tells what became of the display's last job.
+    setToolTip(m_view.tooltip);
     update();
 }
 

@@ -571,8 +571,8 @@ private slots:
                          lost ? QStringLiteral("Calibration\nnot applied") : string_resource(307));
             QCOMPARE(int(tile->view().ring), int(tile_ring::none));
             QCOMPARE(tile->view().fill, QColor(255, 192, 192));
-            QVERIFY2(tile->view().tooltip.contains(last), qPrintable(tile->view().tooltip));
-            QCOMPARE(tile->view().tooltip.contains(QStringLiteral("does not hold its calibration")), lost);
+            QVERIFY2(tile->toolTip().contains(last), qPrintable(tile->toolTip()));
+            QCOMPARE(tile->toolTip().contains(QStringLiteral("does not hold its calibration")), lost);
         }
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(),
@@ -588,7 +588,7 @@ private slots:
         w.f.wall().clear_log();
         QVERIFY(verify(w));
         QCOMPARE(int(view.tiles().first()->view().ring), int(tile_ring::none));
-        QVERIFY(!view.tiles().at(1)->view().tooltip.contains(QStringLiteral("Operation removed")));
+        QVERIFY(!view.tiles().at(1)->toolTip().contains(QStringLiteral("Operation removed")));
     }
 
     void initialize_resets_records_after_a_cancelled_run()
