@@ -5,6 +5,8 @@
 // without scrolling, the dock columns keep their widths as the wall is
 // measured and calibrated, and every button a dock shows can be reached with
 // the mouse; the Summary window opens showing as much of the wall as fits.
+#include "app/controller/MasterControl.h"
+#include "app/controller/master_globals.h"
 #include "app/window/information_dialog_host.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "dialogs/KQ_Information_Dialog.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPair>
 #include <QPushButton>
@@ -302,6 +305,18 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
     check_fits(window, QStringLiteral("after Calibrate"));
     QVERIFY(!QTest::currentTestFailed());
     check_column_widths(window, columns, QStringLiteral("after Calibrate"));
+    QVERIFY(!QTest::currentTestFailed());
+
+    // Displays that a stopped job left without their calibration lengthen
+    // Step 4's status; it takes a second line rather than the wall's room.
+    for (int index = 0; index < 3; ++index)
+        g_master->getLayoutManager()->set_calibration_held(index, false);
+    actions.updateControlsStatus();
+    QCoreApplication::processEvents();
+    QVERIFY(road::named<QLabel>(actions, "calibrate_display_status_label")->text().contains(QStringLiteral("not applied")));
+    check_fits(window, QStringLiteral("with displays not holding their calibration"));
+    QVERIFY(!QTest::currentTestFailed());
+    check_column_widths(window, columns, QStringLiteral("with displays not holding their calibration"));
     QVERIFY(!QTest::currentTestFailed());
 
     {
