@@ -259,6 +259,9 @@ int basic_monitor::upload_lut_c20b(const std::vector<int> &table)
         return status;
     broadcast_message(1, 0);
     progress(step, total);
+    // The display has applied and stored the table: its upload ends also
+    // after a stop.
+    const restoring_scope restoring(*this);
     if (const int status = send_c206())
         return status;
     broadcast_message(1, 0);

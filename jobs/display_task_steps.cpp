@@ -98,7 +98,12 @@ int upload_calibration_table(CPDLANConnectionObject &worker, CAdjustValue &recor
     return link.upload_lut(table, gamma_table_number);
 }
 
+int test_pattern_off(CPDLANConnectionObject &worker)
+{
+    return worker.link().set_vcp_2c8_or_2c3(kPatternOff, false);
+}
+
 int pattern_off_unless_stopped(CPDLANConnectionObject &worker)
 {
-    return worker.stop_requested() ? 0 : worker.link().set_vcp_2c8_or_2c3(kPatternOff, false);
+    return worker.stop_requested() ? 0 : test_pattern_off(worker);
 }

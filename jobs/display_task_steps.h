@@ -47,5 +47,7 @@ int upload_engine_tone_curve_when_asked(CPDLANConnectionObject &worker, const CT
 int upload_calibration_table(CPDLANConnectionObject &worker, CAdjustValue &record, const CTargetValue &target,
                              int gamma_table_number);
 // Switches the test pattern off, so that the display shows its input
-// through the new settings; nothing once the job is stopped.
+// through the new settings.
+int test_pattern_off(CPDLANConnectionObject &worker);
+// The same; nothing once the job is stopped.
 int pattern_off_unless_stopped(CPDLANConnectionObject &worker);

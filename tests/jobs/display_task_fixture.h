@@ -109,7 +109,9 @@ public:
     // gives while |when| holds (asked once the request is handled). That
     // reply is held back until the stop is set: a moment the job cannot pass
     // however late this thread looks. The I/O floor must outlast the hold.
-    job_list_item stop_at_held_reply(const job_list_item &job, const std::function<bool(const sim_display &)> &when)
+    // |at_stop|, when given, runs right after the stop, before the reply goes.
+    job_list_item stop_at_held_reply(const job_list_item &job, const std::function<bool(const sim_display &)> &when,
+                                     const std::function<void()> &at_stop = nullptr)
     {
         wall.hold_reply(handle, when);
         bool stopped = false;
@@ -117,6 +119,8 @@ public:
             if (stopped || !wall.reply_held(handle))
                 return;
             pool.stop_job_by_id(job.job_id);
+            if (at_stop)
+                at_stop();
             wall.release_reply(handle);
             stopped = true;
         });

@@ -1,6 +1,7 @@
 #include "app/controller/color_calc_utils.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
+#include "jobs/operation_progress_rules.h"
 #include "tests/jobs/display_task_fixture.h"
 #include "tests/support/table_calibration.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 const QByteArray kEngineModel = "VW-5540QE";
 const QByteArray kPlainModel = "VW-5520L";      // no internal engine, long tables up to 4095
+constexpr qint64 kHeldReplyFloorMs = 30000;
+// A stop keeps a stored table within this much simulated time: the pauses
+// of the command it came at and of the few that make the result whole.
+constexpr qint64 kPromptStopMs = 5000;
 
 using list = QStringList;
 
@@ -95,8 +100,8 @@ private slots:
     void initTestCase()
     {
         // The displays always answer: one starved on a busy machine is waited
-        // for, not asked again.
-        wait_service::set_io_timeout_floor_ms(2000);
+        // for, not asked again; a reply held for a stop is waited for too.
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
     }
 
     // --- update_luts -----------------------------------------------------------
@@ -198,6 +203,95 @@ private slots:
         QCOMPARE(f.display([](sim_display &d) { return d.lut_commits + d.lut_activations; }), 0);
         QCOMPARE(f.display([](sim_display &d) { return d.saves; }), saved_before + (saves ? 1 : 0));
         QCOMPARE(f.has_record(), record_kind != 0);
+    }
+
+    // A stop once the table is applied and stored (C207 answered; the
+    // engine's curve upload then ends with its C206) keeps it: the pattern
+    // goes off or the engine goes back to work, the settings are saved and
+    // the record stored, one attempt each, and the job ends well, so nothing
+    // offers to run it again; a save that then fails is not taken for
+    // success. A stop before that ends the job stopped with nothing more
+    // sent.
+    void a_stop_once_the_table_is_stored_keeps_it_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QByteArray>("held");            // the request whose reply the stop comes at
+        QTest::addColumn<bool>("save_fails");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArrayList>("after");       // the requests sent after it
+        const int stopped = JOB_RESULT_STOPPED;
+        const QByteArray save = "A0C";
+        QTest::newRow("table, at its last block")
+            << kPlainModel << QByteArray("AC2050BF8") << false << false << stopped << QByteArrayList {};
+        QTest::newRow("table, at the commit before the apply")
+            << kPlainModel << QByteArray("AC206") << false << false << stopped << QByteArrayList {};
+        QTest::newRow("table, at the apply")
+            << kPlainModel << QByteArray("AC207") << false << true << 0 << QByteArrayList {"E02C30001", save};
+        QTest::newRow("table, at the apply, the save failing")
+            << kPlainModel << QByteArray("AC207") << true << true << stopped << QByteArrayList {"E02C30001", save};
+        QTest::newRow("table, at the save") << kPlainModel << save << false << true << 0 << QByteArrayList {};
+        QTest::newRow("engine, at the curve's last block")
+            << kEngineModel << QByteArray("AC20B02F8") << false << false << stopped << QByteArrayList {};
+        QTest::newRow("engine, at the apply")
+            << kEngineModel << QByteArray("AC207") << false << true << 0
+            << QByteArrayList {"AC206", "E10670001", save};
+        QTest::newRow("engine, at the curve's end")
+            << kEngineModel << QByteArray("AC206") << false << true << 0 << QByteArrayList {"E10670001", save};
+        QTest::newRow("engine, at its return to work")
+            << kEngineModel << QByteArray("E10670001") << false << true << 0 << QByteArrayList {save};
+        QTest::newRow("engine, at the save") << kEngineModel << save << false << true << 0 << QByteArrayList {};
+    }
+    void a_stop_once_the_table_is_stored_keeps_it()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(QByteArray, held);
+        QFETCH(bool, save_fails);
+        QFETCH(bool, applied);
+        QFETCH(int, result);
+        QFETCH(QByteArrayList, after);
+        display_task_fixture f(model);
+        QVERIFY(f.ready());
+        const bool engine = model == kEngineModel;
+        f.set_target(engine ? curve_target() : target(CTargetValue::kGammaPower, 2.4));
+        f.store_record(engine ? engine_record()
+                              : table_calibration::linear_response_record(CAdjustValue::kModeLookupTable));
+        f.display([engine, save_fails](sim_display &d) {
+            if (engine)
+                d.controls.set(0x1067, 3, 3);
+            if (save_fails)
+                d.scripted_replies.insert("0C", "00FF");
+        });
+        const int saves = f.display([](sim_display &d) { return d.saves; });
+        QSignalSpy stored(&f.controller.records(), &CMonitorTracker::data_changed);
+
+        qint64 waited_at_stop = -1;
+        const job_list_item done = f.stop_at_held_reply(
+            f.job({JOB_TASK_UPDATE_LUTS}), [held](const sim_display &d) { return d.last_request.startsWith(held); },
+            [&waited_at_stop] { waited_at_stop = wait_service::nominal_ms_waited(); });
+        const qint64 waited = wait_service::nominal_ms_waited() - waited_at_stop;
+        QVERIFY2(waited_at_stop >= 0, "the job never reached the held reply");
+        qInfo("%lld ms from the stop to the end", waited);
+
+        QCOMPARE(done.effective_result(), result);
+        QCOMPARE(done.job_parameters.error_code, result);
+        QCOMPARE(can_retry(done), result != 0);
+        QByteArrayList requests;
+        for (const sim_log_entry &frame : f.wall.log()) {
+            if (frame.valid)
+                requests << frame.type + frame.body;
+        }
+        const auto at = std::find_if(requests.cbegin(), requests.cend(),
+                                     [&held](const QByteArray &request) { return request.startsWith(held); });
+        QVERIFY(at != requests.cend());
+        QCOMPARE(QByteArrayList(at + 1, requests.cend()), after);
+        const bool kept = result == 0;
+        QCOMPARE(f.display([](sim_display &d) { return d.lut_activations; }), applied ? 1 : 0);
+        QCOMPARE(f.display([](sim_display &d) { return d.saves; }), saves + (kept ? 1 : 0));
+        QCOMPARE(stored.count(), kept ? 1 : 0);
+        if (kept && engine)
+            QCOMPARE(f.control(0x1067), 1);
+        QVERIFY2(waited <= kPromptStopMs, qPrintable(QStringLiteral("%1 ms after the stop").arg(waited)));
     }
 
     // --- initialize_and_update_luts ------------------------------------------------

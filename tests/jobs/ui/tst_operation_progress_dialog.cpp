@@ -13,6 +13,7 @@
 #include "tests/display_protocol/wall_fixture.h"
 #include "tests/jobs/fake_worker.h"
 #include "tests/support/headless_controller.h"
+#include "tests/support/table_calibration.h"
 #include "tests/support/widget_images.h"
 
 #include <QGroupBox>
@@ -27,6 +28,7 @@
 namespace {
 
 const QString kFirstAddress = QStringLiteral("127.0.152.1");
+constexpr qint64 kHeldReplyFloorMs = 30000;
 
 // The controller with a wall of |displays| and a pool of fake workers.
 struct dialog_fixture
@@ -419,6 +421,46 @@ private slots:
         QCOMPARE(sim.connection_count(endpoints.at(1)), 0);
         QVERIFY2(paused < 1000, qPrintable(QString::number(paused)));
         dialog.reject();
+    }
+
+    // A real worker: Cancel while the display applies and stores a lookup
+    // table keeps the table; the job ends well, so the operation counts it
+    // completed and Retry stays off for its row.
+    void cancel_once_a_table_is_stored_offers_no_retry()
+    {
+        // The reply held for the Cancel is waited for.
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+        simulated_wall sim;
+        const QString address = loopback_block::address(111);
+        const int display = sim.add_display(sim.add_lan_endpoint(address), 'A');
+        QVERIFY2(display >= 0, qPrintable(QStringLiteral("cannot listen on %1:7142").arg(address)));
+        const auto identity = sim.with_display(display, [](sim_display &d) {
+            d.apply_model("VW-5520L");
+            return QPair<QString, QString>(QString::fromLatin1(d.model_name), QString::fromLatin1(d.serial_number));
+        });
+        headless_controller wall;
+        wall.create_wall(1, 1, address);
+        wall.controller().setTarget(table_calibration::d65_power_target());
+        wall.store_record(0, table_calibration::linear_response_record(), identity.first, identity.second);
+        wall.controller().setQueryThreadPool(new QueryThreadPool());
+        sim.hold_reply(display, [](const sim_display &d) { return d.last_request == "AC207"; });
+
+        KQ_multithreaded_operation_progress_dialog dialog;
+        dialog.show();
+        dialog.add_job(tasks({JOB_TASK_UPDATE_LUTS}), {0});
+        dialog.start_jobs();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.reply_held(display), 10000);
+        QTest::mouseClick(part<QPushButton>(dialog, "cancel_jobs_pushButton"), Qt::LeftButton);
+        sim.release_reply(display);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.get_job_results().size(), 1, 10000);
+
+        QCOMPARE(dialog.get_job_results().first().effective_result(), 0);
+        QCOMPARE(sim.with_display(display, [](sim_display &d) { return d.saves; }), 1);
+        QCOMPARE(label(dialog, "overall_progress_value_label"), QStringLiteral("1 of 1 completed"));
+        table(dialog)->selectRow(0);
+        QVERIFY(!part<QPushButton>(dialog, "retry_pushButton")->isEnabled());
+        QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+        expect_answering_displays();
     }
 
     void a_sensor_operation_announces_its_first_error_once_data()
