@@ -267,6 +267,23 @@ bool verify(steps_wall &w)
     return w.layout().get_connected_display_indexes(false, true).size() == kDisplays;
 }
 
+// The verified wall calibrated through the displays' engines without a
+// sensor, to a Maximum Matching target: the target set.
+CTargetValue without_sensor_to_maximum_matching(steps_wall &w)
+{
+    w.preferences().SetUseQuillonEngine(true);
+    CTargetValue target = w.controller().controller().getTarget();
+    target.SetIntensityMode(CTargetValue::kIntensityMaximumMatching);
+    target.SetMaxMatchingLuminance(kLuminance);
+    w.controller().controller().setTarget(target);
+    [&] { QVERIFY(verify(w)); }();
+    w.dock->updateControlsStatus();
+    auto *box = w.part<QCheckBox>("calibrate_without_sensor_checkBox");
+    [&] { QVERIFY(box->isEnabled()); }();
+    box->setChecked(true);
+    return target;
+}
+
 CAdjustValue table_calibrated()
 {
     CAdjustValue record;
@@ -618,16 +635,8 @@ private slots:
     {
         steps_wall w("VW-5540QE");
         QVERIFY2(w.ok, qPrintable(w.f.error()));
-        w.preferences().SetUseQuillonEngine(true);
-        CTargetValue target = w.controller().controller().getTarget();
-        target.SetIntensityMode(CTargetValue::kIntensityMaximumMatching);
-        target.SetMaxMatchingLuminance(kLuminance);
-        w.controller().controller().setTarget(target);
-        QVERIFY(verify(w));
-        w.dock->updateControlsStatus();
-        auto *box = w.part<QCheckBox>("calibrate_without_sensor_checkBox");
-        QVERIFY(box->isEnabled());
-        box->setChecked(true);
+        without_sensor_to_maximum_matching(w);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(w.part<QPushButton>("calibrate_all_display_pushButton")->isEnabled());
         QVERIFY(!w.part<QPushButton>("calibrate_display_pushButton")->isEnabled());
 
@@ -662,14 +671,8 @@ private slots:
     {
         steps_wall w("VW-5540QE");
         QVERIFY2(w.ok, qPrintable(w.f.error()));
-        w.preferences().SetUseQuillonEngine(true);
-        CTargetValue target = w.controller().controller().getTarget();
-        target.SetIntensityMode(CTargetValue::kIntensityMaximumMatching);
-        target.SetMaxMatchingLuminance(kLuminance);
-        w.controller().controller().setTarget(target);
-        QVERIFY(verify(w));
-        w.dock->updateControlsStatus();
-        w.part<QCheckBox>("calibrate_without_sensor_checkBox")->setChecked(true);
+        const CTargetValue target = without_sensor_to_maximum_matching(w);
+        QVERIFY(!QTest::currentTestFailed());
 
         dialog_watch dialogs;
         QSignalSpy target_info(w.dock.get(), &KQ_main_controller_dock_widget::out_updateTargetInfo);
