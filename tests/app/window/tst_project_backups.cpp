@@ -8,7 +8,6 @@
 #include "project_parts.h"
 #include "test_program_child.h"
 #include "tests/support/modal_box_answerer.h"
-#include "tests/support/other_user_sanitizer_options.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,9 +100,6 @@ private:
     // What the operator reads after a restore of |restored| (none when
     // empty), followed by |sections| on the copies that did not read.
     QString recoveryReport(const QString &restored, const QStringList &sections = {}) const;
-    // Runs the current test row again in a child that is not root; false
-    // when that could not be done, and the row is skipped.
-    static bool runAsNobody();
 
     std::unique_ptr<main_window_fixture> m_fixture;
 };
@@ -150,22 +146,6 @@ QString tst_project_backups::recoveryReport(const QString &restored, const QStri
               << QStringLiteral("Restored copy: ") + m_fixture->backups_folder() + restored;
     }
     return (parts + sections).join(QStringLiteral("\n\n"));
-}
-
-bool tst_project_backups::runAsNobody()
-{
-    const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
-                                                    QLatin1String(QTest::currentDataTag()));
-    other_user_sanitizer_options sanitizer;
-    QByteArray output;
-    const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row},
-                                              sanitizer.applied_to(QProcessEnvironment::systemEnvironment()), &output);
-    if (status == kCannotDropRoot)
-        return false;
-    const QByteArray passed = "PASS   : tst_project_backups::" + row.toUtf8().replace(':', '(') + ")";
-    if (status != 0 || !output.contains(passed))
-        QTest::qFail(output.constData(), __FILE__, __LINE__);
-    return true;
 }
 
 void tst_project_backups::a_burst_of_changes_gives_one_copy_after_the_delay()
@@ -519,7 +499,7 @@ void tst_project_backups::copies_unreadable_for_now_outlive_later_copies()
     QFETCH(QString, error);
     QFETCH(QString, reason);
     if (!newer && ::geteuid() == 0) {
-        if (!runAsNobody())
+        if (!run_current_row_as_nobody(*this))
             QSKIP("runs as root and cannot change to the user nobody, and root opens every file");
         return;
     }
