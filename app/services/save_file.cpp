@@ -2,21 +2,64 @@
 
 #include "colour/stream_record.h"
 
+#include <QByteArray>
 #include <QDataStream>
 #include <QSaveFile>
 
-int save_stream_file(const QString &path, const std::function<int(QDataStream &)> &write)
+namespace {
+
+save_file_maker &installed_maker()
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return kSaveFileCannotOpen;
-    QDataStream stream(&file);
+    static save_file_maker maker;
+    return maker;
+}
+
+std::unique_ptr<QSaveFile> make_save_file(const QString &path)
+{
+    if (const save_file_maker &maker = installed_maker())
+        return maker(path);
+    return std::make_unique<QSaveFile>(path);
+}
+
+int failed(int code, const QSaveFile &file, QString *reason)
+{
+    if (reason)
+        *reason = file.errorString();
+    return code;
+}
+
+} // namespace
+
+int save_stream_file(const QString &path, const std::function<int(QDataStream &)> &write, QString *reason)
+{
+    if (reason)
+        reason->clear();
+    const std::unique_ptr<QSaveFile> file = make_save_file(path);
+    // Unbuffered: each write below reaches the system at once, and a failed
+    // one leaves the system's reason in the file's error.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(kSaveFileCannotOpen, *file, reason);
+
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream_record::prepare(stream);
-    const int written = write(stream);
-    // Flush before committing: Qt 5 commits a cut-short file when only the
-    // final flush fails (a full disk, a file size limit). An uncommitted file
-    // is discarded.
-    if (written != 0 || stream.status() != QDataStream::Ok || !file.flush() || !file.commit())
+    if (write(stream) != 0 || stream.status() != QDataStream::Ok)
         return kSaveFileWriteFailed;
+
+    // The system takes part of the data when the disk fills up, without an
+    // error; the next write then fails with the reason.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file->write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return failed(kSaveFileWriteFailed, *file, reason);
+        done += written;
+    }
+    if (!file->commit())
+        return failed(kSaveFileWriteFailed, *file, reason);
     return 0;
+}
+
+void set_save_file_maker(save_file_maker maker)
+{
+    installed_maker() = std::move(maker);
 }

@@ -58,8 +58,9 @@ public:
 
     // Project files. save_project_file writes the project in one step (the
     // file keeps its old contents on failure) and clears the modified flags
-    // only after success, when asked; 0 or the failure's code.
-    int save_project_file(const QString &path, bool clear_modified);
+    // only after success, when asked; 0 or the failure's code, with the
+    // system's reason in |reason| when given and the file failed.
+    int save_project_file(const QString &path, bool clear_modified, QString *reason = nullptr);
     // Replaces the project by the file's; shows its error itself and then
     // stays untitled with what was read before the failing part.
     int open_project_file(const QString &path);
@@ -210,7 +211,6 @@ private:
     void reshowDocks();
     void openRecentFile(int index);
     void askToCloseUtility(const QString &program, int question_id, bool detect_after);
-    void showStatusMessage(int code);
     // open_project_file without the message: the failure's code.
     int readProjectFile(const QString &path);
     bool isProjectModified() const;

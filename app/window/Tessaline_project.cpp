@@ -69,15 +69,9 @@ void show_notice(QWidget *parent, const QString &text, QMessageBox::Icon icon, c
 
 } // namespace
 
-void Tessaline::showStatusMessage(int code)
+int Tessaline::save_project_file(const QString &path, bool clear_modified, QString *reason)
 {
-    qCInfo(main_window_log) << "message for status" << code;
-    show_error_message(this, code, false, false, false);
-}
-
-int Tessaline::save_project_file(const QString &path, bool clear_modified)
-{
-    const int status = project_file::write(path, layout(), records(), g_master->getTarget());
+    const int status = project_file::write(path, layout(), records(), g_master->getTarget(), reason);
     if (status != 0)
         return status;
     if (clear_modified) {
@@ -144,8 +138,9 @@ bool Tessaline::SaveProject(bool prompt_for_name)
             return false;
         name = with_extension(chosen);
     }
-    if (save_project_file(name, true) != 0) {
-        showStatusMessage(project_file::kErrSave);
+    QString reason;
+    if (save_project_file(name, true, &reason) != 0) {
+        show_notice(this, project_file::save_failure_text(name, reason), QMessageBox::Critical);
         return false;
     }
     // Only a project that reached its new file takes its name.

@@ -38,14 +38,13 @@ struct fate_text {
 // By fate.
 const fate_text kFates[kFateCount] = {
     {QT_TRANSLATE_NOOP("project_backups", "Backup copies that a newer version of this program may have written, "
-                                          "kept with \".newer-version\" added to their names (%L1):"),
+                                          "kept under names ending in \".newer-version\" (%L1):"),
      false},
-    {QT_TRANSLATE_NOOP(
-         "project_backups",
-         "Backup copies that cannot be opened, set aside with \".unreadable\" added to their names (%L1):"),
+    {QT_TRANSLATE_NOOP("project_backups",
+                       "Backup copies that cannot be opened, set aside under names ending in \".unreadable\" (%L1):"),
      true},
     {QT_TRANSLATE_NOOP("project_backups",
-                       "Damaged backup copies, set aside with \".unreadable\" added to their names (%L1):"),
+                       "Damaged backup copies, set aside under names ending in \".unreadable\" (%L1):"),
      false},
     {QT_TRANSLATE_NOOP("project_backups", "Backup copies that could not be set aside (%L1):"), true},
 };
@@ -67,13 +66,14 @@ QString joined(const QString &first, QChar separator, const QString &second)
     return second.isEmpty() ? first : first + separator + second;
 }
 
-// The heading of |which|, then the first few of its copies by name.
+// The heading of |which|, then the first few of its copies by name: the
+// name each is kept under, which starts with the name it had.
 QString fate_section(const fate_text &which, const QList<unreadable_backup_copy> &copies)
 {
     QStringList lines{tr(which.heading).arg(copies.size())};
     for (int i = 0; i < copies.size() && i < kBackupCopiesNamedPerFate; ++i) {
         const unreadable_backup_copy &copy = copies.at(i);
-        const QString name = QFileInfo(copy.path).fileName();
+        const QString name = QFileInfo(copy.aside.isEmpty() ? copy.path : copy.aside).fileName();
         lines << (which.reasons ? name + QStringLiteral(": ")
                                         + joined(error_code_text(copy.status), QLatin1Char(' '), further_reason(copy))
                                 : name);

@@ -9,13 +9,80 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// Past this many copies of one name set aside, one more is left where it is.
+constexpr int kMaxSetAsideNames = 1000;
 
 QString base_name_of(const QString &project_path)
 {
     return QFileInfo(project_path).completeBaseName();
+}
+
+// The copies in |folder| whose project's base name |belongs| accepts, least
+// recently written first. Only names of exactly the copy form count, so
+// copies set aside count for no project. The order is that of modification
+// times: the time stamp in a name is local time without its offset, which
+// misorders copies across the end of summer time or a change of time zone.
+// Equal times are ordered by name, so that the order never depends on how
+// the folder lists them.
+QFileInfoList copies_in(const QString &folder, const std::function<bool(const QString &)> &belongs)
+{
+    const QRegularExpression copy_name(
+        QStringLiteral("^%1(.*)_\\d{4}-\\d{2}-\\d{2}T\\d{6}%2$")
+            .arg(QRegularExpression::escape(string_resource(string_id::kBackupFilePrefix)),
+                 QRegularExpression::escape(string_resource(string_id::kProjectFileExtension))));
+    QFileInfoList copies;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files, QDir::NoSort)) {
+        const QRegularExpressionMatch name = copy_name.match(entry.fileName());
+        if (name.hasMatch() && belongs(name.captured(1)))
+            copies.append(entry);
+    }
+    std::sort(copies.begin(), copies.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime a_time = a.lastModified();
+        const QDateTime b_time = b.lastModified();
+        return a_time != b_time ? a_time < b_time : a.fileName() < b.fileName();
+    });
+    return copies;
+}
+
+// Renames |from| to |to| in one step unless |to| exists, also when another
+// process makes |to| meanwhile: 0 or the system's error number (EEXIST when
+// the name is taken).
+int rename_without_replacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that kind of rename: a second link to the file
+    // fails on a name that is taken, and the first then goes.
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    if (::unlink(source.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+// The |number|th name for |path| set aside with |status|: "<path>.unreadable",
+// then "<path>.2.unreadable" and so on ("newer-version" for a newer version).
+QString set_aside_name(const QString &path, int status, int number)
+{
+    const QString suffix =
+        status == stream_record::kErrVersion ? QStringLiteral(".newer-version") : QStringLiteral(".unreadable");
+    return number == 1 ? path + suffix : QStringLiteral("%1.%2%3").arg(path).arg(number).arg(suffix);
 }
 
 } // namespace
@@ -30,19 +97,11 @@ QString backup_copy_path(const QString &folder, const QString &project_path, con
 
 QStringList backup_copies_of(const QString &folder, const QString &project_path)
 {
-    const QRegularExpression copy_name(
-        QStringLiteral("^%1%2_\\d{4}-\\d{2}-\\d{2}T\\d{6}%3$")
-            .arg(QRegularExpression::escape(string_resource(string_id::kBackupFilePrefix)),
-                 QRegularExpression::escape(base_name_of(project_path)),
-                 QRegularExpression::escape(string_resource(string_id::kProjectFileExtension))));
-    // Time stamps sort by name; within the folder they are the only difference.
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    QStringList copies;
-    for (const QString &name : names) {
-        if (copy_name.match(name).hasMatch())
-            copies.append(name);
-    }
-    return copies;
+    const QString base = base_name_of(project_path);
+    QStringList names;
+    for (const QFileInfo &copy : copies_in(folder, [&](const QString &copy_base) { return copy_base == base; }))
+        names.append(copy.fileName());
+    return names;
 }
 
 void prune_backup_copies(const QString &folder, const QString &project_path)
@@ -60,23 +119,23 @@ unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status
         if (!file.open(QIODevice::ReadOnly))
             copy.open_error = file.errorString();
     }
-    const QString aside =
-        path
-        + (status == stream_record::kErrVersion ? QStringLiteral(".newer-version") : QStringLiteral(".unreadable"));
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(aside);
-    if (std::rename(from.constData(), to.constData()) == 0)
-        copy.aside = aside;
+    for (int number = 1; number <= kMaxSetAsideNames; ++number) {
+        const QString aside = set_aside_name(path, status, number);
+        const int error = rename_without_replacing(path, aside);
+        if (error == 0)
+            copy.aside = aside;
+        if (error != EEXIST)
+            break;
+    }
     return copy;
 }
 
 QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
                                     QList<unreadable_backup_copy> *unreadable)
 {
-    const QString all_copies = string_resource(string_id::kBackupFilePrefix) + QLatin1Char('*')
-                               + string_resource(string_id::kProjectFileExtension);
-    const QFileInfoList copies = QDir(folder).entryInfoList(QStringList{all_copies}, QDir::Files, QDir::Time);
-    for (const QFileInfo &copy : copies) {
+    QFileInfoList copies = copies_in(folder, [](const QString &) { return true; });
+    std::reverse(copies.begin(), copies.end());
+    for (const QFileInfo &copy : qAsConst(copies)) {
         const QString path = copy.absoluteFilePath();
         const int status = read(path);
         if (status == 0)

@@ -17,9 +17,11 @@ constexpr int kMaxBackupCopiesPerProject = 10;
 // (which ends with a slash).
 QString backup_copy_path(const QString &folder, const QString &project_path, const QDateTime &when);
 
-// The names of the copies of |project_path| in |folder|, oldest first. Only
-// names of exactly the copy form count, the base name taken literally: the
-// copies of "wall_2.tslw" are not copies of "wall.tslw".
+// The names of the copies of |project_path| in |folder|, least recently
+// written first (by modification time, equal times by name). Only names of
+// exactly the copy form count, the base name taken literally: the copies of
+// "wall_2.tslw" are not copies of "wall.tslw", and copies set aside are no
+// project's. The restore finds every project's copies by the same rule.
 QStringList backup_copies_of(const QString &folder, const QString &project_path);
 
 // Removes the oldest copy of |project_path| when there are more than
@@ -37,14 +39,15 @@ struct unreadable_backup_copy {
 };
 
 // |path|, which its reader refused with |status|, renamed out of the copies'
-// names, replacing an older one of the new name: "<name>.newer-version" when
-// a newer program may have written it, "<name>.unreadable" otherwise. No
-// later restore tries it again and no limit on copies removes it; it can be
-// opened by hand.
+// names: "<name>.newer-version" when a newer program may have written it,
+// "<name>.unreadable" otherwise. A file already kept under that name is
+// never replaced: the copy then takes the first free one of
+// "<name>.2.unreadable", "<name>.3.unreadable" and so on. No later restore
+// tries it again and no limit on copies removes it; it can be opened by hand.
 unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status);
 
 // Looks through every project's copies in |folder|, most recently written
-// first, for one that |read| reads whole (0). Each that does not goes through
+// first (the order of backup_copies_of, reversed), for one that |read| reads whole (0). Each that does not goes through
 // set_aside_unreadable_copy and is listed in |unreadable|. The full path of the
 // copy found, or an empty string.
 QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,

@@ -27,16 +27,19 @@ int part_status(int reader_status, const QDataStream &stream)
 } // namespace
 
 int write(const QString &path, const layout_manager &layout, const CMonitorTracker &records,
-          const CTargetValue &target)
+          const CTargetValue &target, QString *reason)
 {
-    return save_stream_file(path, [&](QDataStream &stream) {
-        layout.write(stream);
-        if (const int status = stream_record::write_status(stream))
-            return status;
-        if (const int status = records.Write(stream))
-            return status;
-        return target.Write(stream);
-    });
+    return save_stream_file(
+        path,
+        [&](QDataStream &stream) {
+            layout.write(stream);
+            if (const int status = stream_record::write_status(stream))
+                return status;
+            if (const int status = records.Write(stream))
+                return status;
+            return target.Write(stream);
+        },
+        reason);
 }
 
 int read(const QString &path, layout_manager &layout, CMonitorTracker &records, CTargetValue &target,
@@ -85,6 +88,15 @@ QString read_failure_text(int status, const QString &path)
         status == kErrOpen || status == stream_record::kErrVersion ? status : int(stream_record::kErrMagic);
     return QCoreApplication::translate("project_file", "%1\nFile: %2")
         .arg(error_code_text(shown), QDir::toNativeSeparators(path));
+}
+
+QString save_failure_text(const QString &path, const QString &reason)
+{
+    const QString text = QCoreApplication::translate("project_file", "%1\nFile: %2")
+                             .arg(error_code_text(kErrSave), QDir::toNativeSeparators(path));
+    if (reason.isEmpty())
+        return text;
+    return text + QLatin1Char('\n') + QCoreApplication::translate("project_file", "The system says: %1.").arg(reason);
 }
 
 } // namespace project_file

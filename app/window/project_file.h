@@ -22,8 +22,9 @@ enum code {
 // Writes the three parts to |path| in one step: the file is replaced only
 // when every part and the stream succeeded, else it stays as it was.
 // 0, or the failing writer's or the file's code. Modified flags are left alone.
+// |reason|, when given, receives the system's reason when the file failed.
 int write(const QString &path, const layout_manager &layout, const CMonitorTracker &records,
-          const CTargetValue &target);
+          const CTargetValue &target, QString *reason = nullptr);
 
 // Reads the parts in order into |layout|, |records| and |target|, stopping at
 // the first that fails; the parts before it stay read. A part whose reader
@@ -41,5 +42,10 @@ int check(const QString &path);
 // program can read (damaged, cut short or another kind of file), with the
 // file's name. Never a bare number.
 QString read_failure_text(int status, const QString &path);
+
+// What the operator is told when the project could not be saved to |path|:
+// that it could not, the file's name and the system's |reason| when there
+// is one.
+QString save_failure_text(const QString &path, const QString &reason);
 
 } // namespace project_file

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "tests/support/other_user_sanitizer_options.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,3 +85,24 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_runtime;
 };
+
+// Runs the current row of |test|'s current test function again in a child
+// that runs as "nobody" (the program's main makes a run_as_nobody_when_asked
+// first); the child's failure fails the row here. False when this process
+// cannot change users: the caller skips the row.
+inline bool run_current_row_as_nobody(const QObject &test)
+{
+    const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
+                                                    QLatin1String(QTest::currentDataTag()));
+    other_user_sanitizer_options sanitizer;
+    QByteArray output;
+    const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row},
+                                              sanitizer.applied_to(QProcessEnvironment::systemEnvironment()), &output);
+    if (status == kCannotDropRoot)
+        return false;
+    const QByteArray passed = QByteArray("PASS   : ") + test.metaObject()->className() + "::"
+                              + row.toUtf8().replace(':', '(') + ")";
+    if (status != 0 || !output.contains(passed))
+        QTest::qFail(output.constData(), __FILE__, __LINE__);
+    return true;
+}

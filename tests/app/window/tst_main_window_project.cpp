@@ -1,9 +1,11 @@
 #include "app/controller/MasterControl.h"
 #include "app/controller/layout_manager.h"
 #include "app/services/preferences.h"
+#include "app/services/save_file.h"
 #include "app/window/project_file.h"
 #include "colour/CMonitorTracker.h"
 #include "main_window_fixture.h"
+#include "test_program_child.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal_box_answerer.h"
 
@@ -11,10 +13,42 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <unistd.h>
+
 namespace {
+
+// A file on a disk that fills up after |room| bytes, as the system reports
+// it: a write that does not fit takes what fits and succeeds, the next one
+// fails with "No space left on device".
+class full_disk_file : public QSaveFile
+{
+public:
+    full_disk_file(const QString &path, qint64 room) : QSaveFile(path), m_room(room) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (m_room == 0) {
+            setErrorString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            return -1;
+        }
+        const qint64 written = QSaveFile::writeData(data, qMin(len, m_room));
+        if (written > 0)
+            m_room -= written;
+        return written;
+    }
+
+private:
+    qint64 m_room;
+};
 
 QByteArray file_bytes(const QString &path)
 {
@@ -291,16 +325,29 @@ void tst_main_window_project::open_failures()
 
 void tst_main_window_project::failed_save_changes_nothing_data()
 {
-    QTest::addColumn<bool>("fullDisk");
-    QTest::newRow("folder under a file") << false;
-    QTest::newRow("full disk") << true;
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("savedAs"); // by Save As, in the projects folder; empty: by Save
+    QTest::addColumn<QString>("reason");  // the system's
+    // Root writes in any folder: this row runs in a child that is not root.
+    QTest::newRow("read-only folder") << "read-only folder" << "locked/other.tslw" << "Permission denied";
+    QTest::newRow("full file system") << "full file system" << "" << "No space left on device";
+    QTest::newRow("folder under a file") << "folder under a file" << "plain-file/other.tslw" << "Not a directory";
+    QTest::newRow("file size limit") << "file size limit" << "" << "File too large";
 }
 
-// A failed save shows message 104 and leaves the old file byte for byte,
-// the title, the recent files and the modified state as they were.
+// A failed save says which file and why after message 104, and leaves the
+// old file byte for byte, no temporary file, the title, the recent files and
+// the modified state as they were.
 void tst_main_window_project::failed_save_changes_nothing()
 {
-    QFETCH(bool, fullDisk);
+    QFETCH(QString, failure);
+    QFETCH(QString, savedAs);
+    QFETCH(QString, reason);
+    if (failure == QLatin1String("read-only folder") && ::geteuid() == 0) {
+        if (!run_current_row_as_nobody(*this))
+            QSKIP("runs as root and cannot change to the user nobody, and root writes in every folder");
+        return;
+    }
     const QString path = projectPath(QStringLiteral("wall.tslw"));
     saveProjectAs(path);
     const QByteArray before = file_bytes(path);
@@ -312,26 +359,49 @@ void tst_main_window_project::failed_save_changes_nothing()
     QVERIFY(window.isWindowModified());
     const QString title = window.windowTitle();
 
-    modal_box_answerer boxes({QMessageBox::Ok});
-    if (fullDisk) {
-        const file_size_limit limit(rlim_t(before.size()));
-        QVERIFY(limit.active());
-        action(window, "actionSave_Project")->trigger();
-    } else {
-        const QString notAFolder = projectPath(QStringLiteral("plain-file"));
-        QVERIFY(write_bytes(notAFolder, "x"));
-        m_fixture->answer_file_dialog(notAFolder + QStringLiteral("/other.tslw"));
-        action(window, "actionSave_Project_As")->trigger();
+    const QString target = savedAs.isEmpty() ? path : projectPath(savedAs);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (failure == QLatin1String("read-only folder")) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (failure == QLatin1String("folder under a file")) {
+        QVERIFY(write_bytes(folder, "x"));
     }
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error: Unable to save file.")});
+    const QStringList files = QDir(m_fixture->projects_folder()).entryList(QDir::Files);
+
+    modal_box_answerer boxes({QMessageBox::Ok});
+    {
+        std::optional<file_size_limit> limit;
+        if (failure == QLatin1String("file size limit")) {
+            limit.emplace(rlim_t(before.size()));
+            QVERIFY(limit->active());
+        }
+        if (failure == QLatin1String("full file system")) {
+            set_save_file_maker([&](const QString &file) {
+                return std::make_unique<full_disk_file>(file, before.size() / 2);
+            });
+        }
+        if (savedAs.isEmpty()) {
+            action(window, "actionSave_Project")->trigger();
+        } else {
+            m_fixture->answer_file_dialog(target);
+            action(window, "actionSave_Project_As")->trigger();
+        }
+        set_save_file_maker({});
+    }
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error: Unable to save file.\nFile: %1\nThe system says: %2.")
+                                            .arg(target, reason)});
     QCOMPARE(file_bytes(path), before);
     QCOMPARE(window.project_file_path(), path);
     QCOMPARE(window.windowTitle(), title);
     QVERIFY(window.isWindowModified());
     QVERIFY(m_fixture->wall().layout().is_modified());
     QCOMPARE(m_fixture->preferences().GetRecentFiles(), recent);
-    QCOMPARE(QDir(m_fixture->projects_folder()).entryList(QDir::Files),
-             QStringList({QStringLiteral("plain-file"), QStringLiteral("wall.tslw")}).mid(fullDisk ? 1 : 0));
+    QCOMPARE(QDir(m_fixture->projects_folder()).entryList(QDir::Files), files);
+    if (failure == QLatin1String("read-only folder")) {
+        QVERIFY(QDir(folder).isEmpty());
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
 }
 
 void tst_main_window_project::save_question_answers_data()
@@ -420,5 +490,12 @@ void tst_main_window_project::a_backup_copy_never_becomes_recent()
     QCOMPARE(m_fixture->preferences().GetRecentFiles(), QStringList{path});
 }
 
-QTEST_MAIN(tst_main_window_project)
+int main(int argc, char **argv)
+{
+    const run_as_nobody_when_asked user(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_main_window_project test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_main_window_project.moc"

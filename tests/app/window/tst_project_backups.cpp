@@ -8,7 +8,6 @@
 #include "project_parts.h"
 #include "test_program_child.h"
 #include "tests/support/modal_box_answerer.h"
-#include "tests/support/other_user_sanitizer_options.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,11 +26,10 @@ namespace {
 const char kCopyPattern[] = "^~tslw_backup_%1_(\\d{4}-\\d{2}-\\d{2}T\\d{6})\\.tslw$";
 
 // The restore message's headings for the copies that did not read, by what became of them.
-const char kNewerCopies[] = "Backup copies that a newer version of this program may have written, kept with "
-                            "\".newer-version\" added to their names";
-const char kUnopenedCopies[] = "Backup copies that cannot be opened, set aside with \".unreadable\" added to their "
-                               "names";
-const char kDamagedCopies[] = "Damaged backup copies, set aside with \".unreadable\" added to their names";
+const char kNewerCopies[] = "Backup copies that a newer version of this program may have written, kept under "
+                            "names ending in \".newer-version\"";
+const char kUnopenedCopies[] = "Backup copies that cannot be opened, set aside under names ending in \".unreadable\"";
+const char kDamagedCopies[] = "Damaged backup copies, set aside under names ending in \".unreadable\"";
 
 // A part of the restore message: |heading|, then one line per copy.
 QString reportSection(const char *heading, const QStringList &lines)
@@ -63,6 +61,28 @@ bool touch(const QString &path, const QByteArray &bytes = "copy")
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes the project file |path| one that a newer program wrote (its layout's
+// version, after the magic, raised), or else one cut short at its end.
+bool spoil(const QString &path, bool newer)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    if (!newer)
+        return file.resize(file.size() - 4);
+    QDataStream patch(&file);
+    if (!file.seek(4))
+        return false;
+    patch << qint32(999);
+    return patch.status() == QDataStream::Ok;
+}
+
 } // namespace
 
 // Backup copies written after changes, their names and limit, and the
@@ -88,6 +108,9 @@ private slots:
     void unreadable_copies_are_set_aside();
     void copies_unreadable_for_now_outlive_later_copies_data();
     void copies_unreadable_for_now_outlive_later_copies();
+    void a_kept_copy_is_never_replaced_data();
+    void a_kept_copy_is_never_replaced();
+    void restore_and_limit_find_copies_by_one_rule();
 
 private:
     void nameProject(const QString &name);
@@ -101,9 +124,6 @@ private:
     // What the operator reads after a restore of |restored| (none when
     // empty), followed by |sections| on the copies that did not read.
     QString recoveryReport(const QString &restored, const QStringList &sections = {}) const;
-    // Runs the current test row again in a child that is not root; false
-    // when that could not be done, and the row is skipped.
-    static bool runAsNobody();
 
     std::unique_ptr<main_window_fixture> m_fixture;
 };
@@ -150,22 +170,6 @@ QString tst_project_backups::recoveryReport(const QString &restored, const QStri
               << QStringLiteral("Restored copy: ") + m_fixture->backups_folder() + restored;
     }
     return (parts + sections).join(QStringLiteral("\n\n"));
-}
-
-bool tst_project_backups::runAsNobody()
-{
-    const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
-                                                    QLatin1String(QTest::currentDataTag()));
-    other_user_sanitizer_options sanitizer;
-    QByteArray output;
-    const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row},
-                                              sanitizer.applied_to(QProcessEnvironment::systemEnvironment()), &output);
-    if (status == kCannotDropRoot)
-        return false;
-    const QByteArray passed = "PASS   : tst_project_backups::" + row.toUtf8().replace(':', '(') + ")";
-    if (status != 0 || !output.contains(passed))
-        QTest::qFail(output.constData(), __FILE__, __LINE__);
-    return true;
 }
 
 void tst_project_backups::a_burst_of_changes_gives_one_copy_after_the_delay()
@@ -463,7 +467,8 @@ void tst_project_backups::unreadable_copies_are_set_aside()
     QVERIFY(!markWhileOpening.contains(true));
     QVERIFY(shutdown_marker::read());
     QCOMPARE(boxes.texts(), QStringList{recoveryReport(soundCopy ? sound : QString(),
-                                                       {reportSection(kDamagedCopies, {hostile, cut})})});
+                                                       {reportSection(kDamagedCopies, {hostile + QStringLiteral(".unreadable"),
+                                                                                       cut + QStringLiteral(".unreadable")})})});
     QStringList details;
     for (const QString &name : {hostile, cut}) {
         const QString path = m_fixture->backups_folder() + name;
@@ -519,7 +524,7 @@ void tst_project_backups::copies_unreadable_for_now_outlive_later_copies()
     QFETCH(QString, error);
     QFETCH(QString, reason);
     if (!newer && ::geteuid() == 0) {
-        if (!runAsNobody())
+        if (!run_current_row_as_nobody(*this))
             QSKIP("runs as root and cannot change to the user nobody, and root opens every file");
         return;
     }
@@ -573,9 +578,93 @@ void tst_project_backups::copies_unreadable_for_now_outlive_later_copies()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
 
-    QCOMPARE(boxes.texts(), QStringList{recoveryReport(sound, {reportSection(qPrintable(heading), {unread + line})})});
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(sound, {reportSection(qPrintable(heading), {unread + keptAs + line})})});
     QCOMPARE(boxes.seen().first().details,
              QStringLiteral("%1\nFile: %2\n%3\nIt is kept as %4").arg(error, folder + unread, reason, kept));
+}
+
+void tst_project_backups::a_kept_copy_is_never_replaced_data()
+{
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("keptAs");  // the ending added to the first one's name
+    QTest::addColumn<QString>("heading"); // of their part of the message
+    QTest::newRow("damaged") << false << ".unreadable" << kDamagedCopies;
+    QTest::newRow("written by a newer program") << true << ".newer-version" << kNewerCopies;
+}
+
+// Two different copies under one name (a clock set back, or two projects of
+// one name in one second), each passed over by a restore: the second is kept
+// under a name of its own, and each stays as it was.
+void tst_project_backups::a_kept_copy_is_never_replaced()
+{
+    QFETCH(bool, newer);
+    QFETCH(QString, keptAs);
+    QFETCH(QString, heading);
+    const QString folder = m_fixture->backups_folder();
+    const QString sound = QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw");
+    placeCopy(sound, 3, 600);
+    const QString name = QStringLiteral("~tslw_backup_beta_2024-05-01T101010.tslw");
+    const QStringList keptNames{name + keptAs, name + QStringLiteral(".2") + keptAs};
+    QList<QByteArray> keptBytes;
+    for (int round = 0; round < 2; ++round) {
+        placeCopy(name, 4 + round, 60);
+        QVERIFY(spoil(folder + name, newer));
+        keptBytes.append(file_bytes(folder + name));
+
+        // Closing a window clears the mark.
+        m_fixture->close_window();
+        shutdown_marker::write(true);
+        Tessaline &window = m_fixture->window();
+        modal_box_answerer boxes({QMessageBox::Ok});
+        window.showNewFeatures();
+        QCOMPARE(boxes.texts(),
+                 QStringList{recoveryReport(sound, {reportSection(qPrintable(heading), {keptNames.at(round)})})});
+        const QString details = boxes.seen().first().details;
+        QVERIFY2(details.endsWith(QStringLiteral("\nIt is kept as ") + folder + keptNames.at(round)),
+                 qPrintable(details));
+    }
+    QVERIFY(keptBytes.at(0) != keptBytes.at(1));
+    QVERIFY(!QFile::exists(folder + name));
+    for (int round = 0; round < 2; ++round)
+        QCOMPARE(file_bytes(folder + keptNames.at(round)), keptBytes.at(round));
+}
+
+// Which files are a project's copies and which of them is the newest: the
+// restore and the limit on copies agree. The order is that of writing, also
+// where the names' time stamps say otherwise; set-aside copies and files
+// named otherwise are no copies.
+void tst_project_backups::restore_and_limit_find_copies_by_one_rule()
+{
+    const QString folder = m_fixture->backups_folder();
+    // Eleven copies of "wall", the names' order the reverse of the writing's.
+    for (int i = 0; i <= kMaxBackupCopiesPerProject; ++i)
+        placeCopy(QStringLiteral("~tslw_backup_wall_2024-05-01T1010%1.tslw").arg(kMaxBackupCopiesPerProject - i, 2, 10,
+                                                                                 QLatin1Char('0')),
+                  3, 1000 - 10 * i);
+    // Readable projects, written later, that are no copies.
+    const QStringList others{QStringLiteral("~tslw_backup_wall.tslw"),
+                             QStringLiteral("~tslw_backup_wall_2024-05-01T101099.tslw.unreadable"),
+                             QStringLiteral("~tslw_backup_wall_2024-05-01T101098.tslw.2.newer-version")};
+    for (const QString &other : others)
+        placeCopy(other, 4, 5);
+
+    prune_backup_copies(folder, QStringLiteral("wall.tslw"));
+    const QStringList copies = backup_copies_of(folder, QStringLiteral("/elsewhere/wall.tslw"));
+    QCOMPARE(copies.size(), kMaxBackupCopiesPerProject);
+    // The first written went.
+    QVERIFY(!QFile::exists(folder + QStringLiteral("~tslw_backup_wall_2024-05-01T101010.tslw")));
+    QCOMPARE(copies.first(), QStringLiteral("~tslw_backup_wall_2024-05-01T101009.tslw"));
+    QCOMPARE(copies.last(), QStringLiteral("~tslw_backup_wall_2024-05-01T101000.tslw"));
+
+    shutdown_marker::write(true);
+    Tessaline &window = m_fixture->window();
+    modal_box_answerer boxes({QMessageBox::Ok});
+    window.showNewFeatures();
+    // The last written.
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(copies.last())});
+    QCOMPARE(m_fixture->wall().layout().item_count(), 3);
+    for (const QString &other : others)
+        QVERIFY2(QFile::exists(folder + other), qPrintable(other));
 }
 
 int main(int argc, char **argv)
