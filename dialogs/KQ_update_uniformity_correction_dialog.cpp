@@ -80,7 +80,6 @@ int KQ_update_uniformity_correction_dialog::set_display(int layout_index)
         return status;
     m_portrait = m_item.orientation == display_layout_item::kPortrait;
     ui->uniformity_correction_measurment_point_widget->setOrientation(m_portrait);
-    enable_controls();
     read_display_state();
     m_openingPattern = m_pattern = m_state.pattern;
     std::copy(std::begin(m_state.levels), std::end(m_state.levels), std::begin(m_openingLevels));
@@ -96,13 +95,16 @@ int KQ_update_uniformity_correction_dialog::set_display(int layout_index)
     return 0;
 }
 
-void KQ_update_uniformity_correction_dialog::enable_controls()
+// Nothing of the engine's work is offered to a display that cannot take it,
+// so nothing is written to it.
+void KQ_update_uniformity_correction_dialog::enable_controls(bool updatable)
 {
     const bool usable = m_item.enabled && !m_item.id_conflict && m_item.verify_status == display_layout_item::kVerified;
-    const QList<QWidget *> controls = {ui->refresh_status_pushButton, ui->reset_pushButton,
-                                       ui->show_calibrated_white_test_pattern_checkBox, ui->start_pushButton};
+    ui->refresh_status_pushButton->setEnabled(usable);
+    const QList<QWidget *> controls = {ui->reset_pushButton, ui->show_calibrated_white_test_pattern_checkBox,
+                                       ui->start_pushButton};
     for (QWidget *control : controls)
-        control->setEnabled(usable);
+        control->setEnabled(updatable);
 }
 
 void KQ_update_uniformity_correction_dialog::read_display_state()
@@ -135,6 +137,7 @@ int KQ_update_uniformity_correction_dialog::update_status_text()
         return kNoRecord;
     m_statusUndetermined = status.undetermined;
     ui->status_label->setText(status.text);
+    enable_controls(status.updatable);
     return 0;
 }
 

@@ -65,7 +65,7 @@ private:
     void run_job(const job_list_item &job, const QString &title);
     void after_job();
     void update_estimate();
-    void enable_controls();
+    void enable_controls(bool updatable);
     void restore_pattern_and_accept();
 
     std::unique_ptr<Ui::KQ_update_uniformity_correction_dialogClass> ui;

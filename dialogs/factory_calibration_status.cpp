@@ -55,16 +55,9 @@ factory_status_row factory_status_row_for(int index, const layout_manager &layou
     CAdjustValue record;
     if (!look_up_display_record(records, item, record))
         return row;
-    if (record.capability_flags == 0) {
-        row.status = tr("Not supported");
+    row.status = engine_update_unavailable_text(engine_update_support_of(record));
+    if (!row.status.isEmpty())
         return row;
-    }
-    // The engine keeps the history and carries out the update and the reset;
-    // without it there is nothing to read and nothing to run.
-    if (record.engine_capability_word == 0) {
-        row.status = tr("No Quillon Engine");
-        return row;
-    }
     set_state_from_history(row, record);
     return row;
 }

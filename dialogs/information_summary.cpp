@@ -3,6 +3,7 @@
 #include "app/controller/held_calibration.h"
 #include "colour/CTargetValue.h"
 #include "colour/luminance_units.h"
+#include "dialogs/display_availability.h"
 #include "dialogs/information_texts.h"
 
 #include <QCoreApplication>
@@ -24,9 +25,9 @@ QString tr(const char *text)
     return QCoreApplication::translate(kContext, text);
 }
 
-QString supported_text(qint16 capability)
+QString supported_text(bool supported)
 {
-    return capability != 0 ? tr("Supported") : tr("Unsupported");
+    return supported ? tr("Supported") : tr("Unsupported");
 }
 
 QString luminance_text(double cdm2)
@@ -85,9 +86,16 @@ void fill_capabilities(const CAdjustValue &record, connection_cells &cells)
 {
     cells[4] = summary_cell{record.firmware_version, {}, {}, true};
     cells[5] = summary_cell{record.GetMacAddress(), {}, {}, true};
-    cells[7] = summary_cell{supported_text(record.engine_capability_word), {}, {}, true};
-    for (int column : {8, 9, 10})
-        cells[column] = summary_cell{supported_text(record.capability_flags), {}, {}, true};
+    cells[7] = summary_cell{supported_text(record.engine_capability_word != 0), {}, {}, true};
+    cells[8] = summary_cell{supported_text(record.capability_flags != 0), {}, {}, true};
+    // The two updates read as their dialogs tell them: corner uniformity
+    // alone takes neither.
+    const engine_update_support support = engine_update_support_of(record);
+    const QString update = support == engine_update_support::kNoEngine
+        ? no_engine_text()
+        : supported_text(support == engine_update_support::kSupported);
+    for (int column : {9, 10})
+        cells[column] = summary_cell{update, {}, {}, true};
 }
 
 summary_cell status_cell(const display_layout_item &item, const wall_display &display)

@@ -114,12 +114,14 @@ uniformity_status uniformity_status_for(const display_layout_item &item, const C
         status.ok = false;
         return status;
     }
+    // Whether the engine is on means nothing for a display that cannot take
+    // the update.
+    status.text = engine_update_unavailable_text(engine_update_support_of(*record));
+    if (!status.text.isEmpty())
+        return status;
+    status.updatable = true;
     if (!engine_on) {
         status.text = icon(":/images/Resources/alerts_red_icon_20.png") + tr("Quillon Engine is currently Off.");
-        return status;
-    }
-    if (record->capability_flags == 0) {
-        status.text = tr("Not supported");
         return status;
     }
     const history_scan_result scan = scan_calibration_history(

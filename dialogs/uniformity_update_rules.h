@@ -44,12 +44,15 @@ uniformity_display_state read_uniformity_state(basic_monitor &monitor);
 // The status text (rich text) of the display's uniformity reference.
 // |record| is null when the display has no record; then the status cannot
 // be told (|ok| false) unless the layout item already says why not.
-// |undetermined| is set when the history does not tell.
+// |undetermined| is set when the history does not tell. |updatable| is set
+// when the display can take the engine's work (the update, the reset and
+// its white test pattern).
 struct uniformity_status
 {
     QString text;
     bool ok = true;
     bool undetermined = false;
+    bool updatable = false;
 };
 uniformity_status uniformity_status_for(const display_layout_item &item, const CAdjustValue *record,
                                         bool engine_on, int level, bool portrait);

@@ -163,7 +163,23 @@ QList<summary_case> summary_cases()
                    {5, {QStringLiteral("00:11:22:33:44:55"), {}, {}}},
                    {7, {QStringLiteral("Unsupported"), {}, {}}},
                    {8, {QStringLiteral("Unsupported"), {}, {}}},
+                   {9, {QStringLiteral("Unsupported"), {}, {}}},
+                   {10, {QStringLiteral("Unsupported"), {}, {}}},
                    {11, {QStringLiteral("Measured"), {}, {}}}},
+                  {}, measured_cells(QStringLiteral("Not supported")), 2});
+
+    // Corner uniformity alone: the two updates need the engine, as their
+    // dialogs say.
+    cases.append({"corner uniformity without the engine", [] {
+                      wall_display display = measured_display();
+                      display.record.capability_flags = 1;
+                      return display;
+                  },
+                  target, reachable,
+                  {{7, {QStringLiteral("Unsupported"), {}, {}}},
+                   {8, {QStringLiteral("Supported"), {}, {}}},
+                   {9, {QStringLiteral("No Quillon Engine"), {}, {}}},
+                   {10, {QStringLiteral("No Quillon Engine"), {}, {}}}},
                   {}, measured_cells(QStringLiteral("Not supported")), 2});
 
     cases.append({"measured, maximum below the target: warning",
@@ -357,7 +373,11 @@ QList<summary_case> summary_cases()
                       return display;
                   },
                   target, reachable,
-                  {{8, {QStringLiteral("Supported"), {}, {}}}, {10, {QStringLiteral("Supported"), {}, {}}}}, {},
+                  {{7, {QStringLiteral("Supported"), {}, {}}},
+                   {8, {QStringLiteral("Supported"), {}, {}}},
+                   {9, {QStringLiteral("Supported"), {}, {}}},
+                   {10, {QStringLiteral("Supported"), {}, {}}}},
+                  {},
                   [] {
                       QMap<int, expected_cell> cells = measured_cells(QStringLiteral("Not Read\nBR: x=-3 y=+0 Area=Small"));
                       cells[12].icon = kEye;

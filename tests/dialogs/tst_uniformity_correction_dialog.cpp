@@ -1,11 +1,14 @@
 // The uniformity correction update dialog: its estimate, the preference
 // packing, the measurement job's grid in both orientations, the status text
 // from the history, and on a simulated display the automatic history read,
-// the level write and Close putting the test pattern back.
+// the level write, Close putting the test pattern back, and a display
+// without the engine taking no update.
 #include "app/controller/master_globals.h"
 #include "app/services/preferences.h"
+#include "dialogs/KQ_Information_Dialog.h"
 #include "dialogs/KQ_update_uniformity_correction_dialog.h"
 #include "dialogs/engine_procedure_jobs.h"
+#include "dialogs/factory_calibration_status.h"
 #include "dialogs/kq_uniformity_correction_measurment_point_widget.h"
 #include "dialogs/uniformity_update_rules.h"
 #include "display_protocol/control_codes.h"
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableWidget>
 
 Q_DECLARE_METATYPE(calibration_history_item)
 
@@ -178,6 +182,7 @@ private slots:
         const CAdjustValue record = engine_record(history);
         const uniformity_status status = uniformity_status_for(item, &record, engine_on, level, portrait);
         QVERIFY(status.ok);
+        QVERIFY(status.updatable);
         QCOMPARE(status.undetermined, undetermined);
         for (const QString &part : contains)
             QVERIFY2(status.text.contains(part), qPrintable(status.text));
@@ -188,14 +193,22 @@ private slots:
     {
         display_layout_item item;
         item.enabled = false;
-        QCOMPARE(uniformity_status_for(item, nullptr, true, 1, false).text, QStringLiteral("Disabled"));
+        const CAdjustValue supported = engine_record({history_item(2)});
+        QCOMPARE(uniformity_status_for(item, &supported, true, 1, false).text, QStringLiteral("Disabled"));
+        QVERIFY(!uniformity_status_for(item, &supported, true, 1, false).updatable);
         item.enabled = true;
         QCOMPARE(uniformity_status_for(item, nullptr, true, 1, false).text, QStringLiteral("Not verified"));
         item.verify_status = display_layout_item::kVerified;
         QVERIFY(!uniformity_status_for(item, nullptr, true, 1, false).ok);
         CAdjustValue record = engine_record({history_item(2)});
         record.capability_flags = 0;
-        QCOMPARE(uniformity_status_for(item, &record, true, 1, false).text, QStringLiteral("Not supported"));
+        QCOMPARE(uniformity_status_for(item, &record, false, 1, false).text, QStringLiteral("Not supported"));
+        QVERIFY(!uniformity_status_for(item, &record, true, 1, false).updatable);
+        // Without the engine, its being off is no news.
+        CAdjustValue no_engine = engine_record({history_item(2)});
+        no_engine.engine_capability_word = 0;
+        QCOMPARE(uniformity_status_for(item, &no_engine, false, 1, false).text, QStringLiteral("No Quillon Engine"));
+        QVERIFY(!uniformity_status_for(item, &no_engine, false, 1, false).updatable);
         CAdjustValue corners = engine_record({history_item(2)});
         corners.SetChannelEntry(1, CornerUniformityEntry{40, 32, 64, 64, 0});
         QVERIFY(uniformity_status_for(item, &corners, true, 1, false).text.contains("Corner Uniformity correction"));
@@ -304,6 +317,48 @@ private slots:
         form_child<QPushButton>(dialog, "reset_pushButton")->click();
         QCOMPARE(watchdog.closed, 0);
         QVERIFY(form_child<QLabel>(dialog, "status_label")->text().contains("original factory uniformity"));
+    }
+
+    // A display with corner uniformity but no engine, as its capability
+    // check finds it: the dialog, the factory calibration list and the
+    // Summary all say so, and neither Start nor the reset sends it anything.
+    void a_display_without_the_engine_takes_no_update()
+    {
+        adjustment_wall wall(1, "VW-5530Q");
+        QVERIFY2(wall.ok, qPrintable(wall.f.error()));
+        QCOMPARE(wall.f.run(wall.f.job(wall.displays.at(0), {JOB_TASK_CHECK_CAPABILITIES}))->error_code(), 0);
+        QVERIFY(wall.record(0).capability_flags != 0);
+        QCOMPARE(wall.record(0).engine_capability_word, qint16(0));
+        // Everything Start and the reset would need is at hand.
+        QVERIFY(wall.f.attach_sensor());
+        QVERIFY(wall.f.place_sensor(wall.displays.at(0)));
+        for (int message : {1, 5, 6}) // the placement hint, the reset's and Start's questions
+            g_master->getPreferences()->SuppressMessage(message);
+        modal_watchdog watchdog(30000);
+        KQ_update_uniformity_correction_dialog dialog;
+        QCOMPARE(dialog.set_display(0), 0);
+        const QString no_engine = QStringLiteral("No Quillon Engine");
+        QCOMPARE(form_child<QLabel>(dialog, "status_label")->text(), no_engine);
+        QVERIFY(!form_child<QCheckBox>(dialog, "show_calibrated_white_test_pattern_checkBox")->isEnabled());
+        wall.clear_log();
+        for (const char *name : {"start_pushButton", "reset_pushButton"}) {
+            auto *button = form_child<QPushButton>(dialog, name);
+            QVERIFY2(!button->isEnabled(), name);
+            modal_watchdog run_watchdog(5000); // a run that starts after all ends
+            button->click();
+            QVERIFY2(run_watchdog.closed == 0, name);
+        }
+        QCOMPARE(watchdog.closed, 0);
+        QVERIFY2(wall.frames(0).isEmpty(), wall.frames(0).join(' ').constData());
+        QVERIFY(wall.link_released());
+
+        QCOMPARE(factory_status_row_for(0, wall.layout(), wall.records()).status, no_engine);
+        KQ_Information_Dialog summary;
+        summary.update_info();
+        auto *table = form_child<QTableWidget>(summary, "connection_summary_tableWidget");
+        QCOMPARE(table->item(0, 8)->text(), QStringLiteral("Supported")); // its corners
+        QCOMPARE(table->item(0, 9)->text(), no_engine);
+        QCOMPARE(table->item(0, 10)->text(), no_engine);
     }
 };
 
