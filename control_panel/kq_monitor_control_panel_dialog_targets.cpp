@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStyleOptionComboBox>
 
 #include <functional>
 
@@ -30,6 +31,24 @@ void for_each_named(QWidget *parent, const QStringList &names, const std::functi
         if (auto *widget = parent->findChild<Widget *>(name))
             act(widget);
     }
+}
+
+// A combo box sizes itself by the ink of its texts, a few pixels short of
+// the room their letters take, and draws its text a pixel inside its field:
+// the end of a long entry ("... (Bottom Right)") was cut. The box is made
+// wide enough for its longest entry to read whole.
+void fit_to_longest_entry(QComboBox &box)
+{
+    int widest = 0;
+    for (int i = 0; i < box.count(); ++i)
+        widest = qMax(widest, box.fontMetrics().horizontalAdvance(box.itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.rect = QRect(QPoint(), box.sizeHint());
+    const int field =
+        box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).width();
+    constexpr int kTextInset = 2;
+    box.setMinimumWidth(option.rect.width() + qMax(0, widest + kTextInset - field));
 }
 
 } // namespace
@@ -71,6 +90,7 @@ void kq_monitor_control_panel_dialog::on_apply_to_select_type_comboBox_currentIn
             list->hide();
             break;
         }
+        fit_to_longest_entry(*list);
     }
     rebuild_target_display_indices();
     update_controls_for_target_count();

@@ -19,6 +19,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -40,6 +41,8 @@ constexpr int kCancelledString = 1103;
 constexpr int kCancellingString = 199;
 constexpr int kRemoveSensorString = 1101;
 constexpr int kRemoveSensorSpokenString = 1105;
+// Lines of the largest prompt text the instruction has room for.
+constexpr int kPromptLines = 2;
 const QColor kBlackLevelColour(92, 92, 92);
 const QColor kBlackLevelOuterColour(64, 64, 64);
 const QColor kWhiteLevelColour(237, 237, 237);
@@ -88,6 +91,17 @@ bool answers_the_dialog(const QKeyEvent &event)
     return event.matches(QKeySequence::Cancel) || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+// A run ends on a prompt of two lines ("REMOVE COLOR SENSOR FROM DISPLAY"):
+// with their room kept from the start, the buttons stay where the operator
+// reaches for them.
+void reserve_prompt_room(QLabel &instruction)
+{
+    const QString lines = QStringLiteral("X<br>").repeated(kPromptLines - 1) + QStringLiteral("X");
+    instruction.setText(QStringLiteral("<b><font size=15>%1</font></b>").arg(lines));
+    instruction.setMinimumHeight(instruction.sizeHint().height());
+    instruction.clear();
+}
+
 QTableWidgetItem *centred_item(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -104,7 +118,7 @@ KQ_multithreaded_operation_progress_dialog::KQ_multithreaded_operation_progress_
 {
     ui->setupUi(this);
     ui->retry_pushButton->setEnabled(false);
-    ui->instruction_label->clear();
+    reserve_prompt_room(*ui->instruction_label);
     ui->calibration_information_groupBox->hide();
     ui->overall_progress_label->hide();
     ui->overall_progress_value_label->hide();

@@ -2,7 +2,9 @@
 // whose task bar leaves 1366 x 728. Each dialog, with room left for a title
 // bar, lies inside that area, and the buttons that close it are in view and
 // the topmost thing under the mouse. Each is a window of its own, not drawn
-// inside the window it belongs to.
+// inside the window it belongs to. The display control panel shows its
+// "Apply to:" display whole, and the operation progress dialog keeps its
+// size and its buttons in place from the start to the end of a run.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 #include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
 #include "dialogs/KQ_Custom_White_Point_Dialog.h"
@@ -17,18 +19,27 @@
 #include "dialogs/kq_visual_trim_dialog.h"
 #include "dialogs/kq_visual_trim_kqe_dialog.h"
 #include "dialogs/set_calibration_order_dialog.h"
+#include "jobs/calibration_status_kind.h"
+#include "jobs/job_task_type.h"
+#include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "layout_setup/CProjectorBrowseDlg.h"
 #include "layout_setup/KQ_tile_matrix_wizard.h"
 #include "layout_setup/display_layout_wizard_advanced.h"
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/trim_dialog_wall.h"
 #include "tests/dialogs/x_work_area.h"
+#include "tests/support/form_child.h"
 #include "tests/support/rect_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QWizard>
 #include <QtTest>
 
@@ -42,6 +53,9 @@ constexpr int kFreeHeight = 728; // 768 less a 40 px task bar
 // No window manager runs under the virtual screen: a common title bar's
 // height is kept free by hand.
 constexpr int kTitleBar = 32;
+// A display's address as long as one gets ("#2: 127.100.200.255 ID 1 - Column
+// #2 (Right)" is longer than the issue's "127.0.0.63" line).
+const QString kLongAddress = QStringLiteral("127.100.200.255");
 
 using namespace trim_dialog_wall;
 
@@ -156,6 +170,33 @@ QList<QAbstractButton *> closing_buttons(QDialog &dialog, const QStringList &nam
     return buttons;
 }
 
+// The width the combo box draws its current text in: its field, less the
+// pixel the style leaves on each side.
+int text_room(const QComboBox &box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
+    option.currentText = box.currentText();
+    option.subControls = QStyle::SC_All;
+    return box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).width() - 2;
+}
+
+// Where the operation progress dialog and its parts lie on the screen.
+QStringList progress_places(KQ_multithreaded_operation_progress_dialog &dialog)
+{
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    QStringList places{QStringLiteral("dialog %1").arg(rect_text(dialog.frameGeometry()))};
+    for (const char *name : {"instruction_label", "job_tableWidget", "retry_pushButton", "cancel_jobs_pushButton",
+                             "close_pushButton"}) {
+        const QWidget *part = form_child<QWidget>(dialog, name);
+        places << QStringLiteral("%1 %2").arg(QLatin1String(name),
+                                                rect_text(QRect(part->mapToGlobal(QPoint()), part->size())));
+    }
+    return places;
+}
+
 } // namespace
 
 class tst_dialogs_on_screen : public QObject
@@ -225,6 +266,60 @@ private slots:
         QCOMPARE(dialog->windowType(), entry.type);
         QVERIFY(dialog->windowHandle());
         dialog->reject();
+    }
+
+    // The display chosen under "Apply to:" reads whole, however long its
+    // address.
+    void control_panel_shows_the_chosen_display_whole()
+    {
+        display_layout_item item;
+        QCOMPARE(m_wall.layout().get_item(kGainDisplay, item), 0);
+        const QString address = item.connection_address;
+        item.connection_address = kLongAddress;
+        m_wall.layout().set_item(kGainDisplay, item, false);
+        kq_monitor_control_panel_dialog dialog(kGainDisplay, &m_window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        item.connection_address = address;
+        m_wall.layout().set_item(kGainDisplay, item, false);
+
+        const auto *list = form_child<QComboBox>(dialog, "apply_to_display_list_comboBox");
+        QVERIFY(list->currentText().contains(kLongAddress));
+        const int needed = list->fontMetrics().horizontalAdvance(list->currentText());
+        const int room = text_room(*list);
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("\"%1\" (%2 px) is cut to %3 px")
+                                                .arg(list->currentText())
+                                                .arg(needed)
+                                                .arg(room)));
+        dialog.reject();
+    }
+
+    // The prompt a sensor run ends with takes two lines; the dialog has
+    // room for it from the start and nothing moves when the run ends.
+    void progress_dialog_keeps_its_place_through_a_run()
+    {
+        KQ_multithreaded_operation_progress_dialog dialog(&m_window);
+        job_list_item calibrate;
+        calibrate.task_list = {JOB_TASK_CALIBRATE};
+        dialog.add_job(calibrate, {kEngineDisplay, kGainDisplay}, QStringLiteral("Calibrating displays"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.start_jobs(), 0);
+        QTest::qWait(50);
+        const QStringList at_start = progress_places(dialog);
+
+        calibration_job_status_info_item sensor_free;
+        sensor_free.kind = CAL_STATUS_MISC;
+        sensor_free.value = CAL_MISC_SENSOR_MAY_BE_REMOVED;
+        sensor_free.position = kGainDisplay;
+        dialog.update_calibration_job_status_info(0, sensor_free);
+        // Without a sensor the jobs fail: the dialog stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(form_child<QPushButton>(dialog, "close_pushButton")->isEnabled(), 20000);
+        dialog.update_calibration_job_status_info(0, sensor_free);
+        QTest::qWait(50);
+        QCOMPARE(progress_places(dialog), at_start);
+        dialog.reject();
     }
 
     void cleanupTestCase() { m_window.close(); }
