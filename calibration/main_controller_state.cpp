@@ -226,7 +226,10 @@ dock_state evaluate_dock_state(const dock_inputs &in)
         state.measure_status = progress_text(in.measured, in.enabled);
         state.calibrate_status = progress_text(in.calibrated - in.calibration_not_held, in.enabled);
         if (in.calibration_not_held > 0) {
-            state.calibrate_status += QCoreApplication::translate("KQ_main_controller_dock_widget", " (%L1 not applied)")
+            // A line of its own rather than a wrapping label: a label that
+            // wraps makes the dock ask for its preferred height, not its
+            // smallest, and a laptop's window then shows a scroll bar.
+            state.calibrate_status += QCoreApplication::translate("KQ_main_controller_dock_widget", "\n(%L1 not applied)")
                                           .arg(in.calibration_not_held);
             state.calibrate_status_tooltip = calibration_not_held_advice();
         }

@@ -79,6 +79,11 @@ void check_actions_in_view(Tessaline &window, const QString &step)
     QVERIFY(scroll);
     scroll->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
+    // A scroll bar, even one with nothing to scroll, narrows every button.
+    QVERIFY2(!scroll->verticalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1: the Actions dock shows a scroll bar over a range of %2 pixels")
+                            .arg(step)
+                            .arg(scroll->verticalScrollBar()->maximum())));
     const QRect seen = scroll->viewport()->rect();
     for (QAbstractButton *button : scroll->widget()->findChildren<QAbstractButton *>()) {
         if (!button->isVisibleTo(scroll->widget()))
@@ -88,6 +93,41 @@ void check_actions_in_view(Tessaline &window, const QString &step)
                  qPrintable(QStringLiteral("%1: %2 lies at %3, out of the Actions dock's %4")
                                 .arg(step, describe(*button), rect_text(place), rect_text(seen))));
     }
+}
+
+// The height the Actions dock's content shows: down to its lowest control.
+int shown_height(const QWidget &content)
+{
+    int lowest = 0;
+    for (QWidget *child : content.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(&content))
+            lowest = qMax(lowest, child->geometry().bottom() + 1);
+    return lowest + content.layout()->contentsMargins().bottom();
+}
+
+// On a window only as tall as the Actions dock's controls (a laptop's, under
+// a window manager's title bar), the dock shows them without a scroll bar: it
+// asks for no room it leaves empty.
+void check_actions_in_least_room(Tessaline &window, const QString &step)
+{
+    constexpr int kSlack = 8;
+    const QRect kept = window.geometry();
+    auto *scroll = qobject_cast<QScrollArea *>(window.dock(kActionsDock)->widget());
+    QVERIFY(scroll);
+    const int need = shown_height(*scroll->widget());
+    window.resize(kept.width(), kept.height() - (scroll->viewport()->height() - need - kSlack));
+    QTest::qWait(50);
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    const QString where = QStringLiteral("%1, the dock %2 pixels tall for controls %3 pixels tall")
+                              .arg(step)
+                              .arg(scroll->viewport()->height())
+                              .arg(need);
+    QVERIFY2(scroll->viewport()->height() <= need + kSlack, qPrintable(where + QStringLiteral(": the window did not shrink")));
+    check_actions_in_view(window, where);
+    window.setGeometry(kept);
+    QTest::qWait(50);
+    QGuiApplication::sync();
 }
 
 // The widths of the window's two dock columns: the wall view keeps its room.
@@ -317,6 +357,8 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
     check_fits(window, QStringLiteral("with displays not holding their calibration"));
     QVERIFY(!QTest::currentTestFailed());
     check_column_widths(window, columns, QStringLiteral("with displays not holding their calibration"));
+    QVERIFY(!QTest::currentTestFailed());
+    check_actions_in_least_room(window, QStringLiteral("with displays not holding their calibration"));
     QVERIFY(!QTest::currentTestFailed());
 
     {

@@ -515,7 +515,7 @@ private slots:
         QVERIFY(!cancel_enabled_after_result);
         QCOMPARE(row_text, QStringLiteral("Operation cancelled before the lookup table was written. Retry writes it."));
         QCOMPARE(tile_text_then, QStringLiteral("Calibration\nnot applied"));
-        QCOMPARE(step_status_then, QStringLiteral("0 of 4 completed (1 not applied)"));
+        QCOMPARE(step_status_then, QStringLiteral("0 of 4 completed\n(1 not applied)"));
 
         // Retry wrote the table: the calibration is whole.
         QVERIFY2(w.jobs->errors().isEmpty(), qPrintable(w.jobs->error_text()));
@@ -593,7 +593,7 @@ private slots:
         }
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(),
-                 silent ? QStringLiteral("3 of 4 completed (1 not applied)") : QStringLiteral("Complete"));
+                 silent ? QStringLiteral("3 of 4 completed\n(1 not applied)") : QStringLiteral("Complete"));
         const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records());
         const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
         QVERIFY(row.connection[11].has_value());
