@@ -2,6 +2,7 @@
 
 #include "app/services/english_locale.h"
 #include "app/services/folders.h"
+#include "app/services/kept_copy.h"
 #include "app/services/measurement_preferences.h"
 #include "app/services/save_file.h"
 #include "app/services/serial_ports.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -235,19 +235,15 @@ int CPreferences::Load()
 
 QString CPreferences::UnreadableFilePath(int loadResult)
 {
-    return FilePath()
-           + (loadResult == stream_record::kErrVersion ? QStringLiteral(".newer-version")
-                                                       : QStringLiteral(".unreadable"));
+    return kept_copy_name(FilePath(), loadResult);
 }
 
-// Replaces an older copy kept aside for the same reason.
 int CPreferences::moveUnreadableFileAside()
 {
     if (!m_unreadableFile)
         return 0;
-    const QByteArray from = QFile::encodeName(FilePath());
-    const QByteArray to = QFile::encodeName(UnreadableFilePath(m_loadResult));
-    if (QFile::exists(FilePath()) && std::rename(from.constData(), to.constData()) != 0)
+    QString kept;
+    if (QFile::exists(FilePath()) && keep_copy_aside(FilePath(), m_loadResult, &kept) != 0)
         return stream_record::kErrWrite;
     m_unreadableFile = false;
     return 0;

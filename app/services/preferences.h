@@ -49,8 +49,10 @@ public:
     int GetLoadResult() const { return m_loadResult; }
     // True while a file that the last Load could not read waits to be moved aside.
     bool HasUnreadableFile() const { return m_unreadableFile; }
-    // Where an unreadable file is kept: "preferences.dat.newer-version" for a
-    // file of a newer version (-1501), else "preferences.dat.unreadable".
+    // Where an unreadable file would be kept now: "preferences.dat.newer-version"
+    // for a file of a newer version (-1501), else "preferences.dat.unreadable";
+    // a copy kept before keeps its name, and this one takes the next free
+    // one ("preferences.dat.2.unreadable"). Empty when no name is free.
     static QString UnreadableFilePath(int loadResult);
     int Read(QDataStream &stream);
     int Write(QDataStream &stream);

@@ -1,8 +1,8 @@
 #include "app/window/project_backups.h"
 
+#include "app/services/kept_copy.h"
 #include "app/services/string_resource.h"
 #include "app/window/project_file.h"
-#include "colour/stream_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +10,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-// Past this many copies of one name set aside, one more is left where it is.
-constexpr int kMaxSetAsideNames = 1000;
 
 QString base_name_of(const QString &project_path)
 {
@@ -51,38 +43,6 @@ QFileInfoList copies_in(const QString &folder, const std::function<bool(const QS
         return a_time != b_time ? a_time < b_time : a.fileName() < b.fileName();
     });
     return copies;
-}
-
-// Renames |from| to |to| in one step unless |to| exists, also when another
-// process makes |to| meanwhile: 0 or the system's error number (EEXIST when
-// the name is taken).
-int rename_without_replacing(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without that kind of rename: a second link to the file
-    // fails on a name that is taken, and the first then goes.
-    if (::link(source.constData(), target.constData()) != 0)
-        return errno;
-    if (::unlink(source.constData()) != 0) {
-        const int error = errno;
-        ::unlink(target.constData());
-        return error;
-    }
-    return 0;
-}
-
-// The |number|th name for |path| set aside with |status|: "<path>.unreadable",
-// then "<path>.2.unreadable" and so on ("newer-version" for a newer version).
-QString set_aside_name(const QString &path, int status, int number)
-{
-    const QString suffix =
-        status == stream_record::kErrVersion ? QStringLiteral(".newer-version") : QStringLiteral(".unreadable");
-    return number == 1 ? path + suffix : QStringLiteral("%1.%2%3").arg(path).arg(number).arg(suffix);
 }
 
 } // namespace
@@ -119,14 +79,7 @@ unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status
         if (!file.open(QIODevice::ReadOnly))
             copy.open_error = file.errorString();
     }
-    for (int number = 1; number <= kMaxSetAsideNames; ++number) {
-        const QString aside = set_aside_name(path, status, number);
-        const int error = rename_without_replacing(path, aside);
-        if (error == 0)
-            copy.aside = aside;
-        if (error != EEXIST)
-            break;
-    }
+    keep_copy_aside(path, status, &copy.aside);
     return copy;
 }
 

@@ -1,4 +1,5 @@
 #include "app/services/folders.h"
+#include "app/services/kept_copy.h"
 #include "app/services/preferences.h"
 #include "app/services/shell_registry.h"
 #include "colour/luminance_units.h"
@@ -303,50 +304,64 @@ void tst_preferences::unreadable_file_is_kept_aside_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("olderName");
     QTest::addColumn<QString>("asideName");
     const preferences_fields fields = unusual_fields();
     QTest::newRow("newer version") << build_preferences_file(fields, 125) << -1501
-                                   << QStringLiteral("preferences.dat.newer-version");
+                                   << QStringLiteral("preferences.dat.newer-version")
+                                   << QStringLiteral("preferences.dat.2.newer-version");
     QTest::newRow("wrong magic") << build_preferences_file(fields, 124, 0xFEAC) << -1502
-                                 << QStringLiteral("preferences.dat.unreadable");
+                                 << QStringLiteral("preferences.dat.unreadable")
+                                 << QStringLiteral("preferences.dat.2.unreadable");
     QTest::newRow("cut short") << build_preferences_file(fields, 124).left(40) << -1503
-                               << QStringLiteral("preferences.dat.unreadable");
+                               << QStringLiteral("preferences.dat.unreadable")
+                               << QStringLiteral("preferences.dat.2.unreadable");
 }
 
 void tst_preferences::unreadable_file_is_kept_aside()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, code);
+    QFETCH(QString, olderName);
     QFETCH(QString, asideName);
     const QString folder = QFileInfo(CPreferences::FilePath()).absolutePath();
+    const QString older = folder + QLatin1Char('/') + olderName;
+    const QString aside = folder + QLatin1Char('/') + asideName;
     QVERIFY(write_file(CPreferences::FilePath(), file));
-    // An older copy kept for the same reason is replaced.
-    QVERIFY(write_file(folder + QLatin1Char('/') + asideName, QByteArray("older copy")));
+    // A copy kept before for the same reason keeps its name.
+    QVERIFY(write_file(older, QByteArray("older copy")));
     {
         CPreferences preferences;
         QCOMPARE(preferences.GetLoadResult(), code);
         QVERIFY(preferences.HasUnreadableFile());
-        QCOMPARE(CPreferences::UnreadableFilePath(code), folder + QLatin1Char('/') + asideName);
+        QCOMPARE(CPreferences::UnreadableFilePath(code), aside);
         // Nothing moves before the first save.
         QCOMPARE(read_file(CPreferences::FilePath()), file);
     }
-    QCOMPARE(read_file(folder + QLatin1Char('/') + asideName), file);
+    QCOMPARE(read_file(older), QByteArray("older copy"));
+    QCOMPARE(read_file(aside), file);
     QCOMPARE(read_file(CPreferences::FilePath()), build_preferences_file(preferences_fields(), 124));
     {
-        // The defaults written read back; the copy kept aside stays as it is.
+        // The defaults written read back; the copies kept aside stay as they are.
         CPreferences preferences;
         QCOMPARE(preferences.GetLoadResult(), 0);
         QVERIFY(!preferences.HasUnreadableFile());
     }
-    QCOMPARE(read_file(folder + QLatin1Char('/') + asideName), file);
+    QCOMPARE(read_file(older), QByteArray("older copy"));
+    QCOMPARE(read_file(aside), file);
 }
 
 void tst_preferences::unreadable_file_is_never_overwritten_in_place()
 {
     const QByteArray newer = build_preferences_file(unusual_fields(), 125);
     QVERIFY(write_file(CPreferences::FilePath(), newer));
-    // Something the file cannot be moved onto.
-    QVERIFY(QDir().mkpath(CPreferences::UnreadableFilePath(-1501) + QStringLiteral("/occupied")));
+    // Every name it could be kept under taken.
+    for (int taken = 0; taken < kMaxKeptCopyNames; ++taken) {
+        const QString name = CPreferences::UnreadableFilePath(-1501);
+        QVERIFY(!name.isEmpty());
+        QVERIFY(QDir().mkpath(name));
+    }
+    QCOMPARE(CPreferences::UnreadableFilePath(-1501), QString());
     {
         CPreferences preferences;
         QCOMPARE(preferences.Save(), -1504);
