@@ -221,10 +221,11 @@ dock_state evaluate_dock_state(const dock_inputs &in)
     state.steps_2_3_visible = !in.without_sensor;
     state.without_sensor_allowed =
         in.engine_count > 0 && in.calibration_method == 0 && in.use_engine;
+    const int held = in.calibrated - in.calibration_not_held;
     if (in.enabled > 0) {
         state.verify_status = progress_text(in.verified, in.enabled);
         state.measure_status = progress_text(in.measured, in.enabled);
-        state.calibrate_status = progress_text(in.calibrated - in.calibration_not_held, in.enabled);
+        state.calibrate_status = progress_text(held, in.enabled);
         if (in.calibration_not_held > 0) {
             // A line of its own rather than a wrapping label: a label that
             // wraps makes the dock ask for its preferred height, not its
@@ -238,7 +239,6 @@ dock_state evaluate_dock_state(const dock_inputs &in)
     }
     state.measure_all_text = all_text(in.enabled - in.measured, in.enabled);
     // Without a sensor every engine display is adjusted again: no remaining.
-    const int held = in.calibrated - in.calibration_not_held;
     state.calibrate_all_text = all_text(in.without_sensor ? in.enabled : in.enabled - held, in.enabled);
     state.measure_title = in.intensity_mode == CTargetValue::kIntensityMaximumPossible
                               ? QCoreApplication::translate("KQ_main_controller_dock_widget",

@@ -66,10 +66,9 @@ public:
     int pause_with_progress(int ms);
 
     // A task that writes the display's calibration says when it starts to
-    // change it, and when, having failed, it has put back what it changed:
-    // the job then tells what the display holds (calibration_hold.h).
+    // change it: the job then tells what the display holds
+    // (calibration_hold.h).
     void calibration_changing() { m_calibration_changed = true; }
-    void calibration_put_back() { m_calibration_changed = false; }
 
     // Makes an object that exists only during a task (a calibration run)
     // stoppable: while the scope lives, stop_job also calls |stop| from the

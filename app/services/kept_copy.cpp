@@ -67,7 +67,7 @@ int keep_copy_aside(const QString &path, int status, QString *kept)
     for (int number = 1; number <= kMaxKeptCopyNames && error == EEXIST; ++number) {
         const QString name = numbered_name(path, status, number);
         error = rename_without_replacing(path, name);
-        if (error == 0)
+        if (error == 0 && kept)
             *kept = name;
     }
     return error;

@@ -17,6 +17,6 @@ constexpr int kMaxKeptCopyNames = 1000;
 QString kept_copy_name(const QString &path, int status);
 
 // Renames |path| to the first free kept-copy name in one step, which no
-// other process can take meanwhile: 0 with that name in |kept|, or the
-// system's error number (EEXIST when every name is taken).
-int keep_copy_aside(const QString &path, int status, QString *kept);
+// other process can take meanwhile: 0 with that name in |kept| when given,
+// or the system's error number (EEXIST when every name is taken).
+int keep_copy_aside(const QString &path, int status, QString *kept = nullptr);

@@ -242,8 +242,7 @@ int CPreferences::moveUnreadableFileAside()
 {
     if (!m_unreadableFile)
         return 0;
-    QString kept;
-    if (QFile::exists(FilePath()) && keep_copy_aside(FilePath(), m_loadResult, &kept) != 0)
+    if (QFile::exists(FilePath()) && keep_copy_aside(FilePath(), m_loadResult) != 0)
         return stream_record::kErrWrite;
     m_unreadableFile = false;
     return 0;

@@ -39,16 +39,14 @@ struct unreadable_backup_copy {
 };
 
 // |path|, which its reader refused with |status|, renamed out of the copies'
-// names: "<name>.newer-version" when a newer program may have written it,
-// "<name>.unreadable" otherwise. A file already kept under that name is
-// never replaced: the copy then takes the first free one of
-// "<name>.2.unreadable", "<name>.3.unreadable" and so on. No later restore
-// tries it again and no limit on copies removes it; it can be opened by hand.
+// names by keep_copy_aside, which never replaces a copy kept before. No later
+// restore tries it again and no limit on copies removes it; it can be opened
+// by hand.
 unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status);
 
 // Looks through every project's copies in |folder|, most recently written
-// first (the order of backup_copies_of, reversed), for one that |read| reads whole (0). Each that does not goes through
-// set_aside_unreadable_copy and is listed in |unreadable|. The full path of the
-// copy found, or an empty string.
+// first (the order of backup_copies_of, reversed), for one that |read| reads
+// whole (0). Each that does not goes through set_aside_unreadable_copy and is
+// listed in |unreadable|. The full path of the copy found, or an empty string.
 QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
                                     QList<unreadable_backup_copy> *unreadable);
