@@ -1,8 +1,9 @@
 #include "app/controller/MasterControl.h"
 #include "app/controller/master_globals.h"
-#include "app/single_instance_lock.h"
+#include "app/services/save_file.h"
 #include "app/services/string_resource.h"
 #include "app/services/ui/message_boxes.h"
+#include "app/single_instance_lock.h"
 #include "app/start.h"
 #include "calibration/calibration_task.h"
 #include "resources/tessaline_resources.h"
@@ -29,6 +30,9 @@ void report_unavailable_lock(const QString &failure)
 
 int main(int argc, char *argv[])
 {
+    // Before anything writes: a file-size limit fails a save with its reason
+    // instead of ending the program.
+    ignore_file_size_signal();
     tessaline_init_resources();
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

@@ -4,7 +4,13 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +34,18 @@ int failed(int code, const QSaveFile &file, QString *reason)
     return code;
 }
 
+// QSaveFile refuses an existing file it may not write in words of its own
+// ("Existing file ... is not writable"); the system's reason is the one
+// every other failure gives.
+int failed_to_open(const QString &path, const QSaveFile &file, QString *reason)
+{
+    if (reason && ::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT) {
+        *reason = qt_error_string(errno);
+        return kSaveFileCannotOpen;
+    }
+    return failed(kSaveFileCannotOpen, file, reason);
+}
+
 } // namespace
 
 int save_stream_file(const QString &path, const std::function<int(QDataStream &)> &write, QString *reason)
@@ -38,7 +56,7 @@ int save_stream_file(const QString &path, const std::function<int(QDataStream &)
     // Unbuffered: each write below reaches the system at once, and a failed
     // one leaves the system's reason in the file's error.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(kSaveFileCannotOpen, *file, reason);
+        return failed_to_open(path, *file, reason);
 
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -57,6 +75,11 @@ int save_stream_file(const QString &path, const std::function<int(QDataStream &)
     if (!file->commit())
         return failed(kSaveFileWriteFailed, *file, reason);
     return 0;
+}
+
+void ignore_file_size_signal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void set_save_file_maker(save_file_maker maker)

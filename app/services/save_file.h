@@ -25,6 +25,13 @@ enum save_file_code {
 int save_stream_file(const QString &path, const std::function<int(QDataStream &)> &write,
                      QString *reason = nullptr);
 
+// A process under a file-size limit (ulimit -f) is ended by SIGXFSZ as soon
+// as a write goes past it, before the write can fail, and takes unsaved work
+// with it. Ignored, the write fails with EFBIG ("File too large") and the
+// save reports it like any other failure. The program calls this first
+// thing at start; the setting holds for the whole process.
+void ignore_file_size_signal();
+
 // Test seam: while a maker is installed, every save writes through the file
 // it makes for the path (a QSaveFile that fails as a full disk does, say).
 // An empty function brings back the plain QSaveFile.

@@ -309,7 +309,7 @@ void Tessaline::save_backup_file()
     const QString copy = backup_copy_path(folder, m_currentFile, QDateTime::currentDateTime());
     if (save_project_file(copy, false) != 0)
         return;
-    prune_backup_copies(folder, m_currentFile);
+    prune_backup_copies(folder, m_currentFile, copy);
 }
 
 void Tessaline::restore_newest_backup()

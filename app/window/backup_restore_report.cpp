@@ -60,24 +60,39 @@ QString further_reason(const unreadable_backup_copy &copy)
     return QString();
 }
 
+// Why a copy that was not set aside stays where it is.
+QString not_set_aside(const unreadable_backup_copy &copy)
+{
+    return copy.aside_error.isEmpty() ? tr("It could not be set aside.")
+                                      : tr("It could not be set aside: %1.").arg(copy.aside_error);
+}
+
 // |first| and |second| with |separator| between, or |first| alone.
 QString joined(const QString &first, QChar separator, const QString &second)
 {
     return second.isEmpty() ? first : first + separator + second;
 }
 
-// The heading of |which|, then the first few of its copies by name: the
-// name each is kept under, which starts with the name it had.
+// A copy's line under its heading: the name it is kept under, which starts
+// with the name it had, and with |reasons| what is wrong with it and, when
+// it stays where it was, why.
+QString copy_line(const unreadable_backup_copy &copy, bool reasons)
+{
+    const QString name = QFileInfo(copy.aside.isEmpty() ? copy.path : copy.aside).fileName();
+    if (!reasons)
+        return name;
+    QString line = joined(project_file::read_error_text(copy.status), QLatin1Char(' '), further_reason(copy));
+    if (copy.aside.isEmpty())
+        line = joined(line, QLatin1Char(' '), not_set_aside(copy));
+    return name + QStringLiteral(": ") + line;
+}
+
+// The heading of |which|, then the first few of its copies.
 QString fate_section(const fate_text &which, const QList<unreadable_backup_copy> &copies)
 {
     QStringList lines{tr(which.heading).arg(copies.size())};
-    for (int i = 0; i < copies.size() && i < kBackupCopiesNamedPerFate; ++i) {
-        const unreadable_backup_copy &copy = copies.at(i);
-        const QString name = QFileInfo(copy.aside.isEmpty() ? copy.path : copy.aside).fileName();
-        lines << (which.reasons ? name + QStringLiteral(": ")
-                                        + joined(error_code_text(copy.status), QLatin1Char(' '), further_reason(copy))
-                                : name);
-    }
+    for (int i = 0; i < copies.size() && i < kBackupCopiesNamedPerFate; ++i)
+        lines << copy_line(copies.at(i), which.reasons);
     if (copies.size() > kBackupCopiesNamedPerFate)
         lines << tr("and %L1 more, named in the details.").arg(copies.size() - kBackupCopiesNamedPerFate);
     return lines.join(QLatin1Char('\n'));
@@ -85,8 +100,8 @@ QString fate_section(const fate_text &which, const QList<unreadable_backup_copy>
 
 QString detail_of(const unreadable_backup_copy &copy)
 {
-    const QString outcome = copy.aside.isEmpty() ? tr("It could not be set aside.")
-                                                 : tr("It is kept as %1").arg(QDir::toNativeSeparators(copy.aside));
+    const QString outcome =
+        copy.aside.isEmpty() ? not_set_aside(copy) : tr("It is kept as %1").arg(QDir::toNativeSeparators(copy.aside));
     return joined(project_file::read_failure_text(copy.status, copy.path), QLatin1Char('\n'), further_reason(copy))
            + QLatin1Char('\n') + outcome;
 }

@@ -23,8 +23,12 @@ QString base_name_of(const QString &project_path)
 // copies set aside count for no project. The order is that of modification
 // times: the time stamp in a name is local time without its offset, which
 // misorders copies across the end of summer time or a change of time zone.
-// Equal times are ordered by name, so that the order never depends on how
-// the folder lists them.
+// A copy dated ahead of the clock (written while it ran fast, or copied from
+// a machine whose clock is ahead) ranks below every copy dated now or
+// earlier: otherwise it would outrank each copy written from now on until
+// the clock caught up with it, the limit removing each new copy and the
+// restore opening the stale one. Equal times are ordered by name, so that
+// the order never depends on how the folder lists them.
 QFileInfoList copies_in(const QString &folder, const std::function<bool(const QString &)> &belongs)
 {
     const QRegularExpression copy_name(
@@ -37,9 +41,14 @@ QFileInfoList copies_in(const QString &folder, const std::function<bool(const QS
         if (name.hasMatch() && belongs(name.captured(1)))
             copies.append(entry);
     }
-    std::sort(copies.begin(), copies.end(), [](const QFileInfo &a, const QFileInfo &b) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::sort(copies.begin(), copies.end(), [&now](const QFileInfo &a, const QFileInfo &b) {
         const QDateTime a_time = a.lastModified();
         const QDateTime b_time = b.lastModified();
+        const bool a_ahead = a_time > now;
+        const bool b_ahead = b_time > now;
+        if (a_ahead != b_ahead)
+            return a_ahead;
         return a_time != b_time ? a_time < b_time : a.fileName() < b.fileName();
     });
     return copies;
@@ -64,22 +73,26 @@ QStringList backup_copies_of(const QString &folder, const QString &project_path)
     return names;
 }
 
-void prune_backup_copies(const QString &folder, const QString &project_path)
+void prune_backup_copies(const QString &folder, const QString &project_path, const QString &written)
 {
     const QStringList copies = backup_copies_of(folder, project_path);
-    if (copies.size() > kMaxBackupCopiesPerProject)
-        QFile::remove(QDir(folder).filePath(copies.first()));
+    if (copies.size() <= kMaxBackupCopiesPerProject)
+        return;
+    const QString kept = QFileInfo(written).fileName();
+    const QString oldest = copies.first() != kept ? copies.first() : copies.at(1);
+    QFile::remove(QDir(folder).filePath(oldest));
 }
 
 unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status)
 {
-    unreadable_backup_copy copy{path, status, QString(), QString()};
+    unreadable_backup_copy copy{path, status, QString(), QString(), QString()};
     if (status == project_file::kErrOpen) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             copy.open_error = file.errorString();
     }
-    keep_copy_aside(path, status, &copy.aside);
+    if (const int error = keep_copy_aside(path, status, &copy.aside))
+        copy.aside_error = qt_error_string(error);
     return copy;
 }
 

@@ -18,15 +18,18 @@ constexpr int kMaxBackupCopiesPerProject = 10;
 QString backup_copy_path(const QString &folder, const QString &project_path, const QDateTime &when);
 
 // The names of the copies of |project_path| in |folder|, least recently
-// written first (by modification time, equal times by name). Only names of
-// exactly the copy form count, the base name taken literally: the copies of
-// "wall_2.tslw" are not copies of "wall.tslw", and copies set aside are no
-// project's. The restore finds every project's copies by the same rule.
+// written first: by modification time, equal times by name, except that
+// copies dated ahead of the clock come before every other (they are taken
+// for the least recently written). Only names of exactly the copy form
+// count, the base name taken literally: the copies of "wall_2.tslw" are not
+// copies of "wall.tslw", and copies set aside are no project's. The limit
+// and the restore find and order every project's copies by this one rule.
 QStringList backup_copies_of(const QString &folder, const QString &project_path);
 
-// Removes the oldest copy of |project_path| when there are more than
+// Removes the least recently written copy of |project_path| other than
+// |written|, the copy just written, when there are more than
 // kMaxBackupCopiesPerProject. One copy goes per call, as one is written per call.
-void prune_backup_copies(const QString &folder, const QString &project_path);
+void prune_backup_copies(const QString &folder, const QString &project_path, const QString &written);
 
 // A copy that could not be read: its reader's code, and what became of it.
 struct unreadable_backup_copy {
@@ -36,6 +39,8 @@ struct unreadable_backup_copy {
     QString open_error;
     // Where it was set aside; empty when it could not be renamed.
     QString aside;
+    // Why it could not be set aside, in the system's words; empty when it was.
+    QString aside_error;
 };
 
 // |path|, which its reader refused with |status|, renamed out of the copies'

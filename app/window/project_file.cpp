@@ -80,14 +80,19 @@ int check(const QString &path)
     return read(path, layout, records, target, &layout_read);
 }
 
-QString read_failure_text(int status, const QString &path)
+QString read_error_text(int status)
 {
     // A damaged or foreign file fails in whichever part first stops making
     // sense, with that reader's code: to the operator it is all one.
     const int shown =
         status == kErrOpen || status == stream_record::kErrVersion ? status : int(stream_record::kErrMagic);
+    return error_code_text(shown);
+}
+
+QString read_failure_text(int status, const QString &path)
+{
     return QCoreApplication::translate("project_file", "%1\nFile: %2")
-        .arg(error_code_text(shown), QDir::toNativeSeparators(path));
+        .arg(read_error_text(status), QDir::toNativeSeparators(path));
 }
 
 QString save_failure_text(const QString &path, const QString &reason)

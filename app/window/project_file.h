@@ -37,10 +37,12 @@ int read(const QString &path, layout_manager &layout, CMonitorTracker &records, 
 // Whether |path| reads whole, read into objects of its own: 0 or read's code.
 int check(const QString &path);
 
-// What the operator is told when |path| could not be read with |status|:
-// that it cannot be opened, is of a newer version, or is not a project the
-// program can read (damaged, cut short or another kind of file), with the
-// file's name. Never a bare number.
+// What is wrong with a file that could not be read with |status|: that it
+// cannot be opened, is of a newer version, or is not a project the program
+// can read (damaged, cut short or another kind of file). Never a bare number.
+QString read_error_text(int status);
+
+// read_error_text with the file's name.
 QString read_failure_text(int status, const QString &path);
 
 // What the operator is told when the project could not be saved to |path|:

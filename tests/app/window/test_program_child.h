@@ -86,23 +86,72 @@ private:
     std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
+namespace test_program_child_rows {
+
+// The current row of |test|: as QtTest's command line names it, and the line
+// QtTest prints when it passed.
+struct row
+{
+    QString argument;
+    QByteArray passed;
+};
+
+inline row current_row(const QObject &test)
+{
+    const QByteArray function = QTest::currentTestFunction();
+    const QByteArray tag = QTest::currentDataTag();
+    const QByteArray passed =
+        QByteArray("PASS   : ") + test.metaObject()->className() + "::" + function + "(" + tag + ")";
+    return {QString::fromUtf8(tag.isEmpty() ? function : function + ':' + tag), passed};
+}
+
+// Fails the current row here unless the child that ran |which| exited with 0
+// and QtTest in it passed the row.
+inline void expect_passed(const row &which, int status, const QByteArray &output)
+{
+    if (status != 0 || !output.contains(which.passed))
+        QTest::qFail(QByteArray("the child ended with " + QByteArray::number(status) + ":\n" + output).constData(),
+                     __FILE__, __LINE__);
+}
+
+} // namespace test_program_child_rows
+
+// Set in the environment of a child that runs a row of its parent's test.
+constexpr char kRowChildVariable[] = "TESSALINE_TEST_ROW_CHILD";
+
+// Whether this process is a child that runs a row of its parent's test.
+inline bool in_row_child()
+{
+    return qEnvironmentVariableIsSet(kRowChildVariable);
+}
+
+// Runs the current row of |test|'s current test function again in a child
+// of this program, as the same user, for what would end the test's own
+// process (a signal's default action, say); the child's failure, or its
+// death, fails the row here. The child knows itself by in_row_child().
+inline void run_current_row_in_child(const QObject &test)
+{
+    const test_program_child_rows::row row = test_program_child_rows::current_row(test);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRowChildVariable), QStringLiteral("1"));
+    QByteArray output;
+    const int status = run_test_program_child({row.argument}, environment, &output);
+    test_program_child_rows::expect_passed(row, status, output);
+}
+
 // Runs the current row of |test|'s current test function again in a child
 // that runs as "nobody" (the program's main makes a run_as_nobody_when_asked
 // first); the child's failure fails the row here. False when this process
 // cannot change users: the caller skips the row.
 inline bool run_current_row_as_nobody(const QObject &test)
 {
-    const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
-                                                    QLatin1String(QTest::currentDataTag()));
+    const test_program_child_rows::row row = test_program_child_rows::current_row(test);
     other_user_sanitizer_options sanitizer;
     QByteArray output;
-    const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row},
+    const int status = run_test_program_child({QLatin1String(kAsNobodyArgument), row.argument},
                                               sanitizer.applied_to(QProcessEnvironment::systemEnvironment()), &output);
     if (status == kCannotDropRoot)
         return false;
-    const QByteArray passed = QByteArray("PASS   : ") + test.metaObject()->className() + "::"
-                              + row.toUtf8().replace(':', '(') + ")";
-    if (status != 0 || !output.contains(passed))
-        QTest::qFail(output.constData(), __FILE__, __LINE__);
+    test_program_child_rows::expect_passed(row, status, output);
     return true;
 }

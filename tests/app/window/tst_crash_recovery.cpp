@@ -12,20 +12,51 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kWaitMs = 30000;
 
+// Starts its program as any process starts, whatever this test does with
+// SIGXFSZ (whose default action ends the process), and under a file-size
+// limit (ulimit -f) of |limit| bytes unless that is RLIM_INFINITY.
+class size_limited_process : public QProcess
+{
+public:
+    explicit size_limited_process(rlim_t limit) : m_limit(limit) {}
+
+protected:
+    // In the child, between fork and exec.
+    void setupChildProcess() override
+    {
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (m_limit == RLIM_INFINITY)
+            return;
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(126);
+        limit.rlim_cur = m_limit;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(126);
+    }
+
+private:
+    const rlim_t m_limit;
+};
+
 // The real program as a child process in the test's folders, with the main
-// window's diagnostics on its error output. Killed when the object goes.
+// window's diagnostics on its error output, under a file-size limit of
+// |file_size_limit| bytes. Killed when the object goes.
 class program_run
 {
 public:
-    explicit program_run(const headless_controller &wall)
+    explicit program_run(const headless_controller &wall, rlim_t file_size_limit = RLIM_INFINITY)
+        : m_process(file_size_limit)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), wall.home_folder());
@@ -66,7 +97,7 @@ public:
     }
 
 private:
-    QProcess m_process;
+    size_limited_process m_process;
     QString m_log;
 };
 
@@ -116,6 +147,7 @@ private slots:
     void killed_run_is_recovered_at_the_next_start();
     void unreadable_newest_copy_gives_way_to_an_older_one();
     void copy_that_stops_the_program_mid_read_is_not_opened_again();
+    void a_file_size_limit_ends_no_run();
 
 private:
     // Folders, settings and preferences for a child of this test.
@@ -265,6 +297,23 @@ void tst_crash_recovery::copy_that_stops_the_program_mid_read_is_not_opened_agai
     QVERIFY2(next.says(QStringLiteral("start-up: introduction")), qPrintable(next.log()));
     QVERIFY(!next.log().contains(QStringLiteral("restor")));
     QVERIFY(QFile::exists(fatal));
+}
+
+// Under a file-size limit (ulimit -f) too small for any file it writes (the
+// unclean-shutdown mark is the first), the program starts and runs: each
+// write fails instead of ending it.
+void tst_crash_recovery::a_file_size_limit_ends_no_run()
+{
+    const utility_names_lock namesLock;
+    QVERIFY(namesLock.held());
+    main_window_fixture fixture;
+    QVERIFY(prepare(fixture));
+
+    program_run run(fixture.wall(), 1);
+    QVERIFY(run.started());
+    QVERIFY2(run.says(QStringLiteral("start-up: introduction")), qPrintable(run.log()));
+    QVERIFY(run.running());
+    QVERIFY(!marker_on_disk());
 }
 
 int main(int argc, char **argv)

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 
@@ -328,10 +329,16 @@ void tst_main_window_project::failed_save_changes_nothing_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("savedAs"); // by Save As, in the projects folder; empty: by Save
     QTest::addColumn<QString>("reason");  // the system's
-    // Root writes in any folder: this row runs in a child that is not root.
+    // Root writes in any folder and any file: these rows run in a child that is not root.
     QTest::newRow("read-only folder") << "read-only folder" << "locked/other.tslw" << "Permission denied";
+    QTest::newRow("read-only file") << "read-only file"
+                                    << "read-only.tslw"
+                                    << "Permission denied";
     QTest::newRow("full file system") << "full file system" << "" << "No space left on device";
     QTest::newRow("folder under a file") << "folder under a file" << "plain-file/other.tslw" << "Not a directory";
+    // The limit's signal ends a process that does not ignore it: this row runs
+    // in a child that starts with the signal as any process does and is set
+    // up as the program sets itself up at start.
     QTest::newRow("file size limit") << "file size limit" << "" << "File too large";
 }
 
@@ -343,9 +350,15 @@ void tst_main_window_project::failed_save_changes_nothing()
     QFETCH(QString, failure);
     QFETCH(QString, savedAs);
     QFETCH(QString, reason);
-    if (failure == QLatin1String("read-only folder") && ::geteuid() == 0) {
+    const bool readOnly = failure == QLatin1String("read-only folder") || failure == QLatin1String("read-only file");
+    if (readOnly && ::geteuid() == 0) {
         if (!run_current_row_as_nobody(*this))
             QSKIP("runs as root and cannot change to the user nobody, and root writes in every folder");
+        return;
+    }
+    const bool sizeLimit = failure == QLatin1String("file size limit");
+    if (sizeLimit && !in_row_child()) {
+        run_current_row_in_child(*this);
         return;
     }
     const QString path = projectPath(QStringLiteral("wall.tslw"));
@@ -364,16 +377,22 @@ void tst_main_window_project::failed_save_changes_nothing()
     if (failure == QLatin1String("read-only folder")) {
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (failure == QLatin1String("read-only file")) {
+        QVERIFY(write_bytes(target, "kept"));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
     } else if (failure == QLatin1String("folder under a file")) {
         QVERIFY(write_bytes(folder, "x"));
     }
     const QStringList files = QDir(m_fixture->projects_folder()).entryList(QDir::Files);
+    const QByteArray targetBefore = file_bytes(target);
 
     modal_box_answerer boxes({QMessageBox::Ok});
     {
         std::optional<file_size_limit> limit;
-        if (failure == QLatin1String("file size limit")) {
-            limit.emplace(rlim_t(before.size()));
+        if (sizeLimit) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            ignore_file_size_signal();
+            limit.emplace(rlim_t(before.size()), file_size_limit::leaving_the_signal);
             QVERIFY(limit->active());
         }
         if (failure == QLatin1String("full file system")) {
@@ -392,6 +411,7 @@ void tst_main_window_project::failed_save_changes_nothing()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error: Unable to save file.\nFile: %1\nThe system says: %2.")
                                             .arg(target, reason)});
     QCOMPARE(file_bytes(path), before);
+    QCOMPARE(file_bytes(target), targetBefore);
     QCOMPARE(window.project_file_path(), path);
     QCOMPARE(window.windowTitle(), title);
     QVERIFY(window.isWindowModified());

@@ -1,5 +1,6 @@
 #include "app/controller/MasterControl.h"
 #include "app/controller/layout_manager.h"
+#include "app/services/save_file.h"
 #include "app/window/project_backups.h"
 #include "app/window/project_file.h"
 #include "colour/CMonitorTracker.h"
@@ -7,8 +8,10 @@
 #include "main_window_fixture.h"
 #include "project_parts.h"
 #include "test_program_child.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/modal_box_answerer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -30,6 +34,7 @@ const char kNewerCopies[] = "Backup copies that a newer version of this program 
                             "names ending in \".newer-version\"";
 const char kUnopenedCopies[] = "Backup copies that cannot be opened, set aside under names ending in \".unreadable\"";
 const char kDamagedCopies[] = "Damaged backup copies, set aside under names ending in \".unreadable\"";
+const char kCopiesNotSetAside[] = "Backup copies that could not be set aside";
 
 // A part of the restore message: |heading|, then one line per copy.
 QString reportSection(const char *heading, const QStringList &lines)
@@ -110,7 +115,11 @@ private slots:
     void copies_unreadable_for_now_outlive_later_copies();
     void a_kept_copy_is_never_replaced_data();
     void a_kept_copy_is_never_replaced();
+    void a_copy_that_cannot_be_set_aside_is_named_with_the_reason();
     void restore_and_limit_find_copies_by_one_rule();
+    void copies_dated_ahead_of_the_clock_rank_below_a_new_one();
+    void the_limit_never_removes_the_copy_just_written();
+    void a_copy_past_a_file_size_limit_ends_nothing();
 
 private:
     void nameProject(const QString &name);
@@ -563,9 +572,10 @@ void tst_project_backups::copies_unreadable_for_now_outlive_later_copies()
     // copy of the window's own in each second of the loop would outnumber it.
     nameProject(QStringLiteral("beta.tslw"));
     for (int i = 0; i < 20; ++i) {
-        QVERIFY(
-            touch(folder + QStringLiteral("~tslw_backup_beta_2024-06-01T0000%1.tslw").arg(i, 2, 10, QLatin1Char('0'))));
-        prune_backup_copies(folder, QStringLiteral("beta.tslw"));
+        const QString copy =
+            folder + QStringLiteral("~tslw_backup_beta_2024-06-01T0000%1.tslw").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(touch(copy));
+        prune_backup_copies(folder, QStringLiteral("beta.tslw"), copy);
     }
     window.save_backup_file();
     const QStringList names = files_in(folder);
@@ -629,6 +639,46 @@ void tst_project_backups::a_kept_copy_is_never_replaced()
         QCOMPARE(file_bytes(folder + keptNames.at(round)), keptBytes.at(round));
 }
 
+// A damaged copy in a backups folder the program may not change (root may,
+// so the test runs as another user): it stays where it is, and the message
+// says why in the system's words.
+void tst_project_backups::a_copy_that_cannot_be_set_aside_is_named_with_the_reason()
+{
+    if (::geteuid() == 0) {
+        if (!run_current_row_as_nobody(*this))
+            QSKIP("runs as root and cannot change to the user nobody, and root renames in every folder");
+        return;
+    }
+    const QString folder = m_fixture->backups_folder();
+    const QString sound = QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw");
+    placeCopy(sound, 3, 600);
+    const QString damaged = QStringLiteral("~tslw_backup_beta_2024-05-01T101010.tslw");
+    placeCopy(damaged, 4, 60);
+    QVERIFY(spoil(folder + damaged, false));
+    const QByteArray bytes = file_bytes(folder + damaged);
+    const QFileDevice::Permissions open = QFile::permissions(folder);
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    shutdown_marker::write(true);
+    Tessaline &window = m_fixture->window();
+    modal_box_answerer boxes({QMessageBox::Ok});
+    window.showNewFeatures();
+    const QStringList names = files_in(folder);
+    QVERIFY(QFile::setPermissions(folder, open));
+
+    const QString line = damaged
+                         + QStringLiteral(": Error: The file appears to be an invalid format. It could not be "
+                                          "set aside: Permission denied.");
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(sound, {reportSection(kCopiesNotSetAside, {line})})});
+    QCOMPARE(boxes.seen().first().details,
+             QStringLiteral("Error: The file appears to be an invalid format.\nFile: %1\nIt could not be set aside: "
+                            "Permission denied.")
+                 .arg(folder + damaged));
+    QCOMPARE(m_fixture->wall().layout().item_count(), 3);
+    QCOMPARE(names, (QStringList{sound, damaged}));
+    QCOMPARE(file_bytes(folder + damaged), bytes);
+}
+
 // Which files are a project's copies and which of them is the newest: the
 // restore and the limit on copies agree. The order is that of writing, also
 // where the names' time stamps say otherwise; set-aside copies and files
@@ -648,7 +698,8 @@ void tst_project_backups::restore_and_limit_find_copies_by_one_rule()
     for (const QString &other : others)
         placeCopy(other, 4, 5);
 
-    prune_backup_copies(folder, QStringLiteral("wall.tslw"));
+    prune_backup_copies(folder, QStringLiteral("wall.tslw"),
+                        folder + QStringLiteral("~tslw_backup_wall_2024-05-01T101000.tslw"));
     const QStringList copies = backup_copies_of(folder, QStringLiteral("/elsewhere/wall.tslw"));
     QCOMPARE(copies.size(), kMaxBackupCopiesPerProject);
     // The first written went.
@@ -665,6 +716,111 @@ void tst_project_backups::restore_and_limit_find_copies_by_one_rule()
     QCOMPARE(m_fixture->wall().layout().item_count(), 3);
     for (const QString &other : others)
         QVERIFY2(QFile::exists(folder + other), qPrintable(other));
+}
+
+// Copies dated ahead of the clock (written while it ran fast, then put
+// right, or copied from a machine whose clock is ahead) rank below every
+// copy dated now or earlier: a new copy outranks them, the limit removes
+// them first, and the restore opens the new copy rather than a stale one.
+void tst_project_backups::copies_dated_ahead_of_the_clock_rank_below_a_new_one()
+{
+    const QString folder = m_fixture->backups_folder();
+    // Nine copies of "wall" dated one hour ahead and later, one dated an hour
+    // ago, and another project's copy dated ahead of them all.
+    QStringList ahead;
+    for (int i = 0; i < kMaxBackupCopiesPerProject - 1; ++i) {
+        ahead << QStringLiteral("~tslw_backup_wall_2099-01-01T00000%1.tslw").arg(i);
+        placeCopy(ahead.last(), 4, -3600 - 10 * i);
+    }
+    const QString past = QStringLiteral("~tslw_backup_wall_2024-05-01T101010.tslw");
+    placeCopy(past, 2, 3600);
+    const QString other = QStringLiteral("~tslw_backup_other_2099-01-01T000000.tslw");
+    placeCopy(other, 5, -7200);
+
+    m_fixture->window();
+    m_fixture->wall().create_wall(3, 2);
+    nameProject(QStringLiteral("wall.tslw"));
+    m_fixture->window().save_backup_file();
+
+    // The new copy ranks last, the copy dated an hour ago before it, and the
+    // copy dated furthest behind of those ahead of the clock went.
+    QStringList copies = backup_copies_of(folder, QStringLiteral("wall.tslw"));
+    QCOMPARE(copies.size(), kMaxBackupCopiesPerProject);
+    QVERIFY2(QRegularExpression(QString::fromLatin1(kCopyPattern).arg(QStringLiteral("wall")))
+                 .match(copies.last())
+                 .hasMatch(),
+             qPrintable(copies.last()));
+    const QString written = copies.takeLast();
+    QVERIFY(!ahead.contains(written) && written != past);
+    QCOMPARE(copies, ahead.mid(1) << past);
+    QVERIFY(QFile::exists(folder + other));
+
+    m_fixture->close_window();
+    shutdown_marker::write(true);
+    Tessaline &window = m_fixture->window();
+    modal_box_answerer boxes({QMessageBox::Ok});
+    window.showNewFeatures();
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(written)});
+    QCOMPARE(m_fixture->wall().layout().item_count(), 6);
+}
+
+// However the copies rank, the limit keeps the copy it was called for, here
+// one dated ahead of the clock (a file server whose clock is ahead of this
+// machine's), and removes the least recently written of the others.
+void tst_project_backups::the_limit_never_removes_the_copy_just_written()
+{
+    const QString folder = m_fixture->backups_folder();
+    for (int i = 0; i < kMaxBackupCopiesPerProject; ++i)
+        placeCopy(QStringLiteral("~tslw_backup_wall_2024-05-01T1010%1.tslw").arg(i, 2, 10, QLatin1Char('0')), 3,
+                  1000 - 10 * i);
+    const QString written = QStringLiteral("~tslw_backup_wall_2024-05-01T101100.tslw");
+    placeCopy(written, 3, -30);
+
+    prune_backup_copies(folder, QStringLiteral("wall.tslw"), folder + written);
+    const QStringList copies = backup_copies_of(folder, QStringLiteral("wall.tslw"));
+    QCOMPARE(copies.size(), kMaxBackupCopiesPerProject);
+    QVERIFY(copies.contains(written));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("~tslw_backup_wall_2024-05-01T101000.tslw")));
+}
+
+// Under a file-size limit (ulimit -f) the copy that opening a project gives
+// does not fit: the program goes on without it and leaves no part of it. The
+// limit's signal ends a process that does not ignore it, so the test runs in
+// a child that starts with the signal as any process does and is set up as
+// the program sets itself up at start.
+void tst_project_backups::a_copy_past_a_file_size_limit_ends_nothing()
+{
+    if (!in_row_child()) {
+        run_current_row_in_child(*this);
+        return;
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    ignore_file_size_signal();
+    m_fixture->window();
+    m_fixture->wall().create_wall(4, 2);
+    nameProject(QStringLiteral("wall.tslw"));
+    const QString path = m_fixture->projects_folder() + QStringLiteral("wall.tslw");
+    const QByteArray bytes = file_bytes(path);
+    QVERIFY(QDir().mkpath(m_fixture->backups_folder()));
+    Tessaline &window = m_fixture->window();
+    modal_box_answerer boxes({QMessageBox::Discard});
+    window.findChild<QAction *>(QStringLiteral("actionNew_Project"))->trigger();
+    QVERIFY(window.project_file_path().isEmpty());
+
+    const file_size_limit limit(rlim_t(bytes.size() / 2), file_size_limit::leaving_the_signal);
+    QVERIFY(limit.active());
+    m_fixture->answer_file_dialog(path);
+    window.findChild<QAction *>(QStringLiteral("actionOpen_Project"))->trigger();
+    QCOMPARE(window.project_file_path(), path);
+    // The copy the opening asked for, at once rather than after its delay.
+    window.save_backup_file();
+
+    // Only the question whether to save the new project: no message.
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(m_fixture->wall().layout().item_count(), 8);
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(files_in(m_fixture->backups_folder()), QStringList());
+    QCOMPARE(file_bytes(path), bytes);
 }
 
 int main(int argc, char **argv)
