@@ -417,6 +417,11 @@ void basic_monitor::pause(uint ms)
     wait_service::sleep_ms(ms);
 }
 
+void basic_monitor::pause_unless_stopped(uint ms)
+{
+    wait_service::sleep_ms_unless(ms, m_stop);
+}
+
 void basic_monitor::broadcast_message(int message, int value)
 {
     emit Broadcast_MessageOut(message, value);
@@ -482,7 +487,7 @@ int basic_monitor::apply_item(vcp_list_item &item)
         set_slow_link(false);
     const bool settles = !(item.code == control_code::kEngineMode && (item.value == 2 || item.value == 3));
     if (settles)
-        pause(static_cast<uint>(settle_time_for_control(item.code, item.value)));
+        pause_unless_stopped(static_cast<uint>(settle_time_for_control(item.code, item.value)));
     return status;
 }
 
@@ -490,7 +495,7 @@ int basic_monitor::apply_vcp_list(QList<vcp_list_item> &list, bool progress)
 {
     const int n = list.size();
     for (int i = 0; i < n; ++i) {
-        if (m_stop.load())
+        if (m_stop.load() && !m_link->restoring())
             return kStopped;
         if (progress)
             emit set_get_vcp_progess(i, n);

@@ -2,6 +2,7 @@
 
 #include "display_protocol/calibration_history_entry.h"
 #include "display_protocol/holiday_program_record.h"
+#include "display_protocol/job_result.h"
 #include "display_protocol/monitor_capabilities.h"
 #include "display_protocol/schedule_program_record.h"
 #include "display_protocol/vcp_list_item.h"
@@ -41,7 +42,7 @@ public:
         kNotSupported = -1027,
         kWaitGaveUp = -1038,
         kProcedureNotSupported = -1039,
-        kStopped = -9000,
+        kStopped = job_result::kStopped,
     };
     enum rgb_family : int { kFamilyUnknown = 0, kFamilyPaged = 1, kFamilyExpertMode = 2 };
     // Pseudo control codes of set_vcp: power-setting writes, not controls.
@@ -120,6 +121,8 @@ public:
     static int color_mode_for_gamma_table(int number);
 
     virtual void pause(uint ms);
+    // The same, ended early by a stop.
+    void pause_unless_stopped(uint ms);
     virtual void broadcast_message(int message, int value);
     virtual int reset_vcp_268();
     virtual int reapply_video_gains();
@@ -209,6 +212,9 @@ public:
     int configure_for_calibration(CAdjustValue &record);
 
     // --- control lists and settle times -----------------------------------------
+    // A stop ends the list before its next item and cuts a settle pause
+    // short; while a restoring_scope lives the items still run after a
+    // stop, each with its one attempt and without settle pauses.
     int apply_vcp_list(QList<vcp_list_item> &list, bool progress);
     int settle_time_for_control(int code, int value);
     static int settle_time_for_luminance(double luminance);

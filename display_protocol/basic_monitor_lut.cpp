@@ -255,6 +255,8 @@ int basic_monitor::upload_lut_c20b(const std::vector<int> &table)
             progress(step, total);
         }
     }
+    if (m_stop.load())
+        return kStopped;
     if (const int status = send_c207())
         return status;
     broadcast_message(1, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display_protocol/job_result.h"
+
 // Status codes of the display link: transports (-3001 ... -3011) and the
 // protocol on top of them (-5000 ... -5008). 0 is success everywhere.
 namespace link_status {
@@ -29,7 +31,7 @@ enum : int {
     kRefused = -5007,
     kResultNotZero = -5008,
 
-    kStopped = -9000,         // the job was stopped: no further attempt was made
+    kStopped = job_result::kStopped,  // the job was stopped: no further attempt was made
 };
 
 } // namespace link_status

@@ -135,3 +135,28 @@ int run_control_rows(CPDLANConnectionObject &worker, const control_list_rows &ro
     }
     return 0;
 }
+
+int run_closing_rows(CPDLANConnectionObject &worker, const control_list_rows &rows, control_list_inputs &inputs)
+{
+    basic_monitor &link = worker.link();
+    const basic_monitor::restoring_scope restoring(link);
+    int first_error = 0;
+    for (const control_list_row &row : rows) {
+        QList<vcp_list_item> list = build_vcp_list({row}, inputs);
+        if (list.isEmpty())
+            continue;
+        const int status = link.apply_vcp_list(list, false);
+        inputs.remember(list);
+        if (status != 0) {
+            first_error = first_error != 0 ? first_error : status;
+            continue;
+        }
+        if (row.pause_after_ms <= 0 || worker.stop_requested())
+            continue;
+        if (row.pause_reports_status)
+            worker.sleep_with_status(row.pause_after_ms);
+        else
+            link.pause_unless_stopped(static_cast<uint>(row.pause_after_ms));
+    }
+    return first_error;
+}

@@ -31,6 +31,10 @@ public:
     CAdjustValue record;
     qint32 osd_preset = -1;     // the job's value for the OSD control; negative: none
     bool engine = false;        // the display's engine is in use for this task
+    // The patch generators the task's closing list switches off: the plain
+    // one, and the engine's where the display has one.
+    enum class patch_generators { none, plain, plain_and_engine };
+    patch_generators patches_to_close = patch_generators::none;
 
     // Takes in the steps of a list that ran: the reads that succeeded and the
     // writes that were carried out.
@@ -91,3 +95,10 @@ QList<vcp_list_item> build_vcp_list(const control_list_rows &rows, const control
 // stopped during a pause. |applied| receives the steps as they ran.
 int run_control_rows(CPDLANConnectionObject &worker, const control_list_rows &rows, control_list_inputs &inputs,
                      bool progress, QList<vcp_list_item> *applied = nullptr);
+
+// Runs |rows| as the list a task closes with, under the display link's
+// restoring scope: every row makes its attempt, also after another row
+// failed and after a stop (then one attempt, no repeat); a stop ends the
+// pauses but not the rows. Returns the first error (a control the display
+// lacks is no error).
+int run_closing_rows(CPDLANConnectionObject &worker, const control_list_rows &rows, control_list_inputs &inputs);

@@ -2,6 +2,7 @@
 
 #include "display_protocol/control_codes.h"
 #include "jobs/display_setting_rules.h"
+#include "jobs/patch_generator.h"
 
 namespace display_control_lists {
 namespace {
@@ -164,6 +165,12 @@ bool luminance_specified(const inputs &in)
     return in.target.GetIntensityMode() == CTargetValue::kIntensitySpecified;
 }
 bool luminance_not_specified(const inputs &in) { return !luminance_specified(in); }
+bool engine_in_use(const inputs &in) { return in.engine; }
+bool closes_plain_patches(const inputs &in) { return in.patches_to_close != inputs::patch_generators::none; }
+bool closes_engine_patches(const inputs &in)
+{
+    return in.patches_to_close == inputs::patch_generators::plain_and_engine;
+}
 
 template <int Corner>
 bool corner_held(const inputs &in)
@@ -417,10 +424,12 @@ const control_list_rows &gains_from_record()
     return rows;
 }
 
-const control_list_rows &engine_back_to_work()
+const control_list_rows &closing()
 {
     static const control_list_rows rows {
-        pausing(control_list_row::write(kEngineMode, kEngineModeRunning), kEngineTakeOverMs, true),
+        control_list_row::write(kPatchGenerator, kPatternOff, &closes_plain_patches),
+        control_list_row::write(kEnginePatchGenerator, kPatternOff, &closes_engine_patches),
+        pausing(control_list_row::write(kEngineMode, kEngineModeRunning, &engine_in_use), kEngineTakeOverMs, true),
     };
     return rows;
 }

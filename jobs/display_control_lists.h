@@ -49,10 +49,16 @@ const control_list_rows &engine_from_record();
 const control_list_rows &sensor_settings_from_record();
 // After sensor_settings_from_record: the stored gains, from the maxima read.
 const control_list_rows &gains_from_record();
-// The engine back to work, then a pause reporting the time left.
-const control_list_rows &engine_back_to_work();
 // The job's OSD preset, when it has one.
 const control_list_rows &osd_preset();
+
+// --- closing a task that writes a calibration ---------------------------------------
+
+// A task's closing list (run_closing_rows): the patch generators the task
+// names off (control_list_inputs::patches_to_close), then, where the engine
+// is in use, the engine back to work and its take-over time, reporting the
+// time left.
+const control_list_rows &closing();
 
 // --- lookup tables -------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "app/controller/color_calc_utils.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/CPDLANConnectionObject.h"
+#include "jobs/display_control_lists.h"
 #include "jobs/display_setting_rules.h"
 #include "jobs/display_task_inputs.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr quint8 kPowerOn = 1;
 constexpr int kPowerOnSettleMs = 10000;
 constexpr int kVerifyFailed = 2;
-constexpr int kPatternOff = 1;
 constexpr int kLookupTableMethod = 0;
 
 } // namespace
@@ -98,12 +98,19 @@ int upload_calibration_table(CPDLANConnectionObject &worker, CAdjustValue &recor
     return link.upload_lut(table, gamma_table_number);
 }
 
-int test_pattern_off(CPDLANConnectionObject &worker)
+int save_and_store(CPDLANConnectionObject &worker, const monitor_tracker_item &record)
 {
-    return worker.link().set_vcp_2c8_or_2c3(kPatternOff, false);
+    if (const int status = worker.link().save_current_settings())
+        return status;
+    store_display_record(record);
+    return 0;
 }
 
-int pattern_off_unless_stopped(CPDLANConnectionObject &worker)
+int close_save_and_store(CPDLANConnectionObject &worker, control_list_inputs &inputs,
+                         const monitor_tracker_item &record)
 {
-    return worker.stop_requested() ? 0 : test_pattern_off(worker);
+    if (const int status = run_closing_rows(worker, display_control_lists::closing(), inputs))
+        return status;
+    const basic_monitor::restoring_scope restoring(worker.link());
+    return save_and_store(worker, record);
 }

@@ -2,6 +2,8 @@
 
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "colour/monitor_tracker_item.h"
+#include "jobs/control_list.h"
 
 class CPDLANConnectionObject;
 struct display_task_preferences;
@@ -46,8 +48,13 @@ int upload_engine_tone_curve_when_asked(CPDLANConnectionObject &worker, const CT
 // Curve and link errors are returned.
 int upload_calibration_table(CPDLANConnectionObject &worker, CAdjustValue &record, const CTargetValue &target,
                              int gamma_table_number);
-// Switches the test pattern off, so that the display shows its input
-// through the new settings.
-int test_pattern_off(CPDLANConnectionObject &worker);
-// The same; nothing once the job is stopped.
-int pattern_off_unless_stopped(CPDLANConnectionObject &worker);
+
+// Saves the display's current settings and stores |record|; the save's
+// failure is returned, with nothing stored.
+int save_and_store(CPDLANConnectionObject &worker, const monitor_tracker_item &record);
+// The end of a task whose calibration the display has applied: the task's
+// closing list (display_control_lists::closing, for |inputs|), then
+// save_and_store. A stop no longer ends the task here: each command still
+// makes its one attempt, and the first failure is returned, else 0.
+int close_save_and_store(CPDLANConnectionObject &worker, control_list_inputs &inputs,
+                         const monitor_tracker_item &record);

@@ -11,6 +11,7 @@
 #include <QDateTime>
 
 namespace lists = display_control_lists;
+using patch_generators = control_list_inputs::patch_generators;
 
 namespace {
 
@@ -156,6 +157,39 @@ void record_engine_calibration(CPDLANConnectionObject &worker, CAdjustValue &rec
         record.SetVideoInput(static_cast<qint16>(input));
 }
 
+// Writes the calibration that |record| keeps into the display, with the
+// engine switched on for an engine calibration and off for any other where
+// the display has one: 0 once the display holds all of it, a table or curve
+// applied and stored.
+int apply_record(CPDLANConnectionObject &worker, control_list_inputs &inputs, monitor_tracker_item &record,
+                 bool engine_present)
+{
+    basic_monitor &link = worker.link();
+    const bool engine_record = record.engine_calibrated_word != 0;
+    if (engine_present) {
+        if (const int status = link.set_vcp_1147_and_wait(engine_record))
+            return status;
+    }
+    if (engine_record) {
+        if (const int status = run_control_rows(worker, lists::engine_from_record(), inputs, true))
+            return status;
+        if (const int status = upload_engine_tone_curve_when_asked(worker, inputs.target, record))
+            return status;
+        worker.report_step(QString());
+        return 0;
+    }
+    const control_list_rows settings =
+        joined({lists::sensor_settings_from_record(), reading_first(lists::osd_preset())});
+    if (const int status = run_control_rows(worker, settings, inputs, true))
+        return status;
+    if (const int status = run_control_rows(worker, lists::gains_from_record(), inputs, false))
+        return status;
+    // A calibration held in the gains has no table.
+    if (record.calibration_mode == CAdjustValue::kModeGains)
+        return 0;
+    return upload_calibration_table(worker, record, inputs.target, inputs.preferences.programmable_gamma_number);
+}
+
 } // namespace
 
 int initialize_display(CPDLANConnectionObject &worker)
@@ -227,44 +261,14 @@ int restore_calibration_settings(CPDLANConnectionObject &worker)
         return status;
 
     worker.calibration_changing();
-    basic_monitor &link = worker.link();
-    const bool engine_record = record.engine_calibrated_word != 0;
-    if (link.supports_vcp_1147_and_1192()) {
-        if (const int status = link.set_vcp_1147_and_wait(engine_record))
-            return status;
+    const bool engine_present = worker.link().supports_vcp_1147_and_1192();
+    inputs.engine = engine_present && record.engine_calibrated_word != 0;
+    // Whatever showed a patch before (a run cut short on a display that did
+    // not answer) shows none afterwards, however the restore ends.
+    inputs.patches_to_close = engine_present ? patch_generators::plain_and_engine : patch_generators::plain;
+    if (const int status = apply_record(worker, inputs, record, engine_present)) {
+        run_closing_rows(worker, lists::closing(), inputs);
+        return status;
     }
-    if (engine_record) {
-        if (const int status = run_control_rows(worker, lists::engine_from_record(), inputs, true))
-            return status;
-        if (const int status = upload_engine_tone_curve_when_asked(worker, inputs.target, record))
-            return status;
-        worker.report_step(QString());
-        if (const int status = run_control_rows(worker, lists::engine_back_to_work(), inputs, false))
-            return status;
-        if (const int status = link.save_current_settings())
-            return status;
-    } else {
-        const control_list_rows settings =
-            joined({lists::sensor_settings_from_record(), reading_first(lists::osd_preset())});
-        if (const int status = run_control_rows(worker, settings, inputs, true))
-            return status;
-        if (const int status = run_control_rows(worker, lists::gains_from_record(), inputs, false))
-            return status;
-        // A calibration held in the gains has no table.
-        if (record.calibration_mode != CAdjustValue::kModeGains) {
-            if (const int status = upload_calibration_table(worker, record, inputs.target,
-                                                            inputs.preferences.programmable_gamma_number))
-                return status;
-        }
-        if (const int status = pattern_off_unless_stopped(worker))
-            return status;
-        if (!worker.stop_requested()) {
-            if (const int status = link.save_current_settings())
-                return status;
-        }
-    }
-    if (worker.stop_requested())
-        return JOB_RESULT_STOPPED;
-    store_display_record(record);
-    return 0;
+    return close_save_and_store(worker, inputs, record);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display_protocol/job_result.h"
+
 #include <QtGlobal>
 
 // The task numbers of a job's task list. The worker runs them in list order;
@@ -39,8 +41,8 @@ constexpr qint32 JOB_TASK_LAST = JOB_TASK_READ_CALIBRATION_HISTORY;
 
 // Result codes on the job road besides 0 and the tasks' own error codes.
 enum job_result_code : qint32 {
-    JOB_RESULT_STOPPED = -9000,     // stopped while running (the stop flag was seen)
-    JOB_RESULT_CANCELLED = -9001,   // cancelled before it started
+    JOB_RESULT_STOPPED = job_result::kStopped,       // stopped while running (the stop flag was seen)
+    JOB_RESULT_CANCELLED = job_result::kCancelled,   // cancelled before it started
     // A task of the list has no operation in this build; the job's error
     // text names the task.
     JOB_RESULT_TASK_NOT_AVAILABLE = -1042,

@@ -1,7 +1,6 @@
 #include "jobs/lookup_table_tasks.h"
 
 #include "display_protocol/basic_monitor.h"
-#include "display_protocol/control_codes.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/display_control_lists.h"
 #include "jobs/display_task_steps.h"
@@ -14,49 +13,20 @@ namespace {
 constexpr int kUpdateSubSteps = 3;
 constexpr int kReadTestEntries = 8;
 constexpr int kTableReadFailed = -1021;
-constexpr uint kEngineRunning = 1;
-constexpr int kEngineTakeOverMs = 4000;
 
-int save_and_store(CPDLANConnectionObject &worker, const monitor_tracker_item &record)
-{
-    if (const int status = worker.link().save_current_settings())
-        return status;
-    store_display_record(record);
-    return 0;
-}
-
-// The engine goes back to work and is given its settle and take-over time
-// before the settings are saved, unless the job is stopped: the curve is
-// stored already and the engine takes it up by itself, and the save that
-// follows is answered or its failure returned. Written directly, not as a
-// control list, which a stop refuses.
-int put_engine_back_to_work(CPDLANConnectionObject &worker)
-{
-    basic_monitor &link = worker.link();
-    uint running = kEngineRunning;
-    if (const int status = link.set_vcp(control_code::kEngineMode, running))
-        return status;
-    if (!worker.stop_requested())
-        link.pause(static_cast<uint>(link.settle_time_for_control(control_code::kEngineMode, kEngineRunning)));
-    // A stop during the take-over time only ends the wait.
-    if (!worker.stop_requested())
-        worker.sleep_with_status(kEngineTakeOverMs);
-    return 0;
-}
+using patch_generators = control_list_inputs::patch_generators;
 
 // Once the display has applied and stored the new table or curve, a stop
-// keeps it: the commands that make the update whole still make their one
-// attempt, and the job ends with their result.
+// keeps it: the update is made whole (close_save_and_store).
 int update_through_engine(CPDLANConnectionObject &worker, const CTargetValue &target, monitor_tracker_item &record)
 {
     worker.calibration_changing();
     if (const int status = upload_engine_tone_curve(worker, target, record))
         return status;
-    const basic_monitor::restoring_scope restoring(worker.link());
     worker.report_step(QString());
-    if (const int status = put_engine_back_to_work(worker))
-        return status;
-    return save_and_store(worker, record);
+    control_list_inputs inputs;
+    inputs.engine = true;
+    return close_save_and_store(worker, inputs, record);
 }
 
 int update_table(CPDLANConnectionObject &worker, const CTargetValue &target, monitor_tracker_item &record)
@@ -69,10 +39,9 @@ int update_table(CPDLANConnectionObject &worker, const CTargetValue &target, mon
     worker.calibration_changing();
     if (const int status = upload_calibration_table(worker, record, target, gamma_table))
         return status;
-    const basic_monitor::restoring_scope restoring(worker.link());
-    if (const int status = test_pattern_off(worker))
-        return status;
-    return save_and_store(worker, record);
+    control_list_inputs inputs;
+    inputs.patches_to_close = patch_generators::plain;
+    return close_save_and_store(worker, inputs, record);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/services/error_code_table.h"
 
 #include "app/services/string_resource.h"
+#include "display_protocol/job_result.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +15,7 @@ struct error_text_row {
 
 // Sorted by code.
 constexpr error_text_row kErrorTexts[] = {
-    {-9001, 133}, {-9000, 132},
+    {job_result::kCancelled, 133}, {job_result::kStopped, 132},
     {-8512, 117}, {-8511, 3002}, {-8509, 3000}, {-8508, 3002}, {-8507, 3002}, {-8506, 3001},
     {-8505, 3002},
     {-5008, 202}, {-5007, 198}, {-5002, 185}, {-5001, 197}, {-5000, 185},

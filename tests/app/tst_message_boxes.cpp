@@ -4,6 +4,7 @@
 #include "app/services/ui/error_messages.h"
 #include "app/services/ui/message_boxes.h"
 #include "app/services/ui/my_custom_message_box.h"
+#include "display_protocol/job_result.h"
 #include "display_protocol/wait_service.h"
 #include "recording_voice_output.h"
 #include "resources/tessaline_resources.h"
@@ -251,7 +252,8 @@ void tst_message_boxes::error_code_table_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("stringId");
     const QList<QPair<QList<int>, int>> rows = {
-        {{-9001}, 133}, {{-9000}, 132}, {{-8512, -1008}, 117}, {{-8511, -8508, -8507, -8505}, 3002},
+        {{job_result::kCancelled}, 133}, {{job_result::kStopped}, 132}, {{-8512, -1008}, 117},
+        {{-8511, -8508, -8507, -8505}, 3002},
         {{-8509}, 3000}, {{-8506}, 3001}, {{-5008}, 202}, {{-5007}, 198}, {{-5002, -5000}, 185},
         {{-5001}, 197}, {{-3011}, 175}, {{-3010, -3008}, 183}, {{-3009}, 184}, {{-3007}, 182},
         {{-3006}, 181}, {{-3005}, 180}, {{-3004}, 179}, {{-3003}, 178}, {{-3002}, 177}, {{-3001}, 176},

@@ -374,7 +374,7 @@ private slots:
     }
 
     // A sensor on another display never passes the placement check; a cancel
-    // there ends the job with -9000 and the pattern off.
+    // there ends the job stopped and the pattern off.
     void sensor_elsewhere_then_cancel()
     {
         calibration_wall w(setup {"VW-5530Q"});
@@ -384,7 +384,7 @@ private slots:
         QVERIFY(w.f.place_sensor(other));
         const auto run = w.f.run_and_stop(w.f.job(w.display, {JOB_TASK_CALIBRATE}),
                                           [](const job_recording &r) { return r.sub_steps().size() >= 12; });
-        QCOMPARE(run->error_code(), -9000);
+        QCOMPARE(run->error_code(), int(JOB_RESULT_STOPPED));
         QCOMPARE(w.f.control(w.display, control_code::kPatchGenerator), 1);
         QVERIFY(!w.record().calibrated);
     }
@@ -406,7 +406,7 @@ private slots:
                                                            && d.controls.value(control_code::kEnginePatchGenerator) == 2;
                                                 });
         wait_service::set_io_timeout_floor_ms(kReplyFloorMs);
-        QCOMPARE(run->error_code(), -9000);
+        QCOMPARE(run->error_code(), int(JOB_RESULT_STOPPED));
         QCOMPARE(w.f.control(w.display, control_code::kEnginePatchGenerator), 1);
         QCOMPARE(w.f.control(w.display, control_code::kPatchGenerator), 1);
         QVERIFY(!w.record().calibrated);
@@ -427,7 +427,7 @@ private slots:
             return waits > 0;
         });
         wait_service::set_time_scale(0.0);
-        QCOMPARE(run->error_code(), -9000);
+        QCOMPARE(run->error_code(), int(JOB_RESULT_STOPPED));
         // The countdown reports once a second: at most one more report came.
         QVERIFY(run->status(CAL_STATUS_WAIT).size() <= waits_at_stop + 1);
         const QList<int> modes = w.f.writes(w.display, control_code::kColorMode);

@@ -257,6 +257,31 @@ private slots:
         QCOMPARE(m.monitor.upload_lut(table, 1) , int(basic_monitor::kStopped));
     }
 
+    // A list that puts a display back runs after a stop: each item makes
+    // its one attempt, and nothing waits for the display to settle (0x14
+    // would settle 2000 ms). Outside the restoring scope the stop refuses it.
+    void a_restoring_list_runs_after_a_stop()
+    {
+        monitor_fixture m(kAddress, kEngineModel);
+        QVERIFY_FIXTURE(m);
+        m.clear_log();
+        m.monitor.stop_job();
+        const qint64 waited_before = wait_service::nominal_ms_waited();
+        QList<vcp_list_item> list {vcp_list_item::write(0x14, 2), vcp_list_item::write(0x10, 40)};
+        {
+            const basic_monitor::restoring_scope restoring(m.monitor);
+            QCOMPARE(m.monitor.apply_vcp_list(list, false), 0);
+        }
+        QCOMPARE(writes(m.frames()), (QList<QByteArray> {write_body(0x14, 2), write_body(0x10, 40)}));
+        QCOMPARE(list[0].result, 0);
+        QCOMPARE(list[1].result, 0);
+        QVERIFY(wait_service::nominal_ms_waited() - waited_before < 2000);
+        QCOMPARE(m.display([](sim_display &d) { return d.controls.value(0x10); }), quint16(40));
+        m.clear_log();
+        QCOMPARE(m.monitor.apply_vcp_list(list, false), int(basic_monitor::kStopped));
+        QCOMPARE(m.frames().size(), 0);
+    }
+
     // The settle time follows the write whether or not it succeeded; writing
     // 2 or 3 to 0x1067 is followed by none. The gap between frames is at
     // least the scaled pause (2 ms of slack for the clock's granularity).

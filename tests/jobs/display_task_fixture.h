@@ -2,7 +2,9 @@
 
 #include "app/services/preferences.h"
 #include "colour/CMonitorTracker.h"
+#include "jobs/CPDLANConnectionObject.h"
 #include "jobs/QueryThreadPool.h"
+#include "jobs/calibration_status_kind.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
 #include "tests/jobs/pool_recorder.h"
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 // One simulated display of a given model on a LAN address of its own (in
@@ -129,6 +132,20 @@ public:
         return done;
     }
 
+    // Runs |job| and stops it, on the job's own thread, as it reports the
+    // start of a wait of |ms| (the time left, reported before each second):
+    // a moment inside the wait that the job cannot pass unstopped. |at_stop|,
+    // when given, runs right before the stop, on that thread.
+    job_list_item stop_in_wait(const job_list_item &job, int ms, const std::function<void()> &at_stop = nullptr)
+    {
+        m_at_wait_stop = at_stop;
+        m_stop_in_wait_ms.store(ms);
+        const job_list_item done = run(job);
+        m_stop_in_wait_ms.store(0);
+        m_at_wait_stop = nullptr;
+        return done;
+    }
+
     // The texts of the steps the last run reported.
     QStringList step_texts() const { return m_step_texts; }
 
@@ -167,10 +184,29 @@ public:
     int handle = -1;
     QString serial;
     QString model_name;
-    QueryThreadPool pool;
+    QueryThreadPool pool {[this] { return watched_worker(); }, QueryThreadPool::kMaxRunning};
     pool_recorder seen;
 
 private:
+    // A display worker whose wait reports stop_in_wait watches.
+    CConnectionObject *watched_worker()
+    {
+        auto *worker = new CPDLANConnectionObject();
+        QObject::connect(
+            worker, &CConnectionObject::update_calibration_job_status_info, worker,
+            [this, worker](int, const calibration_job_status_info_item &item) {
+                const int ms = m_stop_in_wait_ms.load();
+                if (ms == 0 || item.kind != CAL_STATUS_WAIT || item.value != ms)
+                    return;
+                m_stop_in_wait_ms.store(0);
+                if (m_at_wait_stop)
+                    m_at_wait_stop();
+                worker->stop_job();
+            },
+            Qt::DirectConnection);
+        return worker;
+    }
+
     // Each fixture of a test program listens on an address no earlier one
     // used, so that nothing waits for a closed port.
     static QString next_address()
@@ -198,4 +234,6 @@ private:
     QString m_address;
     mutable int m_next_id = 0;
     QStringList m_step_texts;
+    std::atomic<int> m_stop_in_wait_ms {0};
+    std::function<void()> m_at_wait_stop;
 };

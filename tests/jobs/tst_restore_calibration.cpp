@@ -1,5 +1,6 @@
 #include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
+#include "jobs/operation_progress_rules.h"
 #include "tests/display_protocol/wall_fixture.h"
 #include "tests/jobs/display_task_fixture.h"
 
@@ -12,6 +13,14 @@ namespace {
 
 const QByteArray kEngineModel = "VW-5540QE";
 const QByteArray kPlainModel = "VW-5520L";
+
+constexpr qint64 kHeldReplyFloorMs = 30000;
+// A stop ends a restore within this much simulated time: the pauses of the
+// command it came at and of the few that make the result whole; before the
+// apply, only those of the closing commands.
+constexpr qint64 kPromptStopMs = 5000;
+constexpr qint64 kClosingOnlyMs = 1000;
+constexpr int kTakeOverMs = 4000;   // the engine's time to take up its settings
 
 using list = QStringList;
 
@@ -145,7 +154,7 @@ private slots:
                         + list {"268=9", "2e8=190"};
         if (preset >= 0)
             expected << QStringLiteral("241=%1").arg(preset);
-        expected << "1067=1";
+        expected << "2c3=1" << "2c8=1" << "1067=1";
         QCOMPARE(f.writes(), expected);
         QCOMPARE(f.display([](sim_display &d) { return d.saves; }), saves + 1);
         QCOMPARE(f.step_texts(), (list {"Connecting...", "Identifying display", "Restoring calibration settings", "",
@@ -181,7 +190,7 @@ private slots:
             << list {"21a=4", "14=11", "10=60", "12=50", "92=50", "268=4", "16=224", "18=207", "1a=255", "2c3=1"};
         QTest::newRow("gains on a display with an engine")
             << kEngineModel << int(CAdjustValue::kModeGains) << 0
-            << list{"1147=1"} + settings + list{"268=4", "16=204", "18=230", "1a=255", "2c3=1"};
+            << list{"1147=1"} + settings + list{"268=4", "16=204", "18=230", "1a=255", "2c3=1", "2c8=1"};
     }
     void sensor_calibration_back_into_the_display()
     {
@@ -286,6 +295,151 @@ private slots:
             restored << f.control(code);
         QCOMPARE(restored, set_up);
         QCOMPARE(f.control(0x14), native_white ? 2 : 11);
+    }
+
+    // A run cut short at a display that did not answer leaves its patch on,
+    // in the engine's generator too, and the engine adjusting. A restore, on
+    // every kind of display and record, ends with every patch generator off
+    // and an engine calibration's engine at work.
+    void a_restore_switches_every_patch_off_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<int>("record_kind");   // 0 engine, 1 table, 2 gains
+        QTest::newRow("engine display, engine record") << kEngineModel << 0;
+        QTest::newRow("engine display, table record") << kEngineModel << 1;
+        QTest::newRow("engine display, gains record") << kEngineModel << 2;
+        QTest::newRow("plain display, table record") << kPlainModel << 1;
+        QTest::newRow("plain display, gains record") << kPlainModel << 2;
+    }
+    void a_restore_switches_every_patch_off()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(int, record_kind);
+        display_task_fixture f(model);
+        QVERIFY(f.ready());
+        const bool engine_display = model == kEngineModel;
+        f.set_target(target(CTargetValue::kGammaNative));
+        f.store_record(record_kind == 0 ? engine_record()
+                                        : sensor_record(record_kind == 1 ? CAdjustValue::kModeLookupTable
+                                                                         : CAdjustValue::kModeGains));
+        f.display([engine_display](sim_display &d) {
+            d.controls.set(0x2C3, 2, 2);
+            if (engine_display) {
+                d.controls.set(0x1147, 2, 2);
+                d.controls.set(0x2C8, 2, 2);
+                d.controls.set(0x1067, 3, 3);
+            }
+        });
+
+        QCOMPARE(f.run({JOB_TASK_RESTORE_CALIBRATION_SETTINGS}).job_parameters.error_code, 0);
+        QCOMPARE(f.control(0x2C3), 1);
+        if (engine_display) {
+            QCOMPARE(f.control(0x2C8), 1);
+            QCOMPARE(f.control(0x1147), record_kind == 0 ? 2 : 1);
+            if (record_kind == 0)
+                QCOMPARE(f.control(0x1067), 1);
+        }
+        QVERIFY(!f.display([](sim_display &d) { return d.video.patch_on; }));
+    }
+
+    // A stop at each point of a restore. Until the display holds the whole
+    // calibration the job ends stopped, with nothing saved or stored; once it
+    // does (a table or curve applied and stored: C207 answered) the job ends
+    // well, so nothing offers to run it again, and the save and the record
+    // store still happen, the save with one attempt; a save that then fails
+    // is not taken for success. However it ends, every patch generator is off
+    // and an engine calibration's engine at work.
+    void a_stop_at_each_point_of_a_restore_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QByteArray>("at");          // the request whose reply the stop comes at
+        QTest::addColumn<bool>("in_wait");           // instead: in the wait that follows that request
+        QTest::addColumn<bool>("save_fails");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArrayList>("after");   // the requests sent after it
+        const int stopped = JOB_RESULT_STOPPED;
+        const QByteArray save = "A0C";
+        const QByteArrayList engine_closing {"E02C30001", "E02C80001", "E10670001"};
+        const QByteArrayList whole_engine = QByteArrayList {"AC206"} + engine_closing + QByteArrayList {save};
+        const QByteArrayList whole_table {"E02C30001", save};
+        QTest::newRow("engine, at its settings")
+            << kEngineModel << QByteArray("E10670003") << false << false << stopped << engine_closing;
+        QTest::newRow("engine, at the curve's last block")
+            << kEngineModel << QByteArray("AC20B02F8") << false << false << stopped << engine_closing;
+        QTest::newRow("engine, at the apply")
+            << kEngineModel << QByteArray("AC207") << false << false << 0 << whole_engine;
+        QTest::newRow("engine, at the apply, the save failing")
+            << kEngineModel << QByteArray("AC207") << false << true << stopped << whole_engine;
+        QTest::newRow("engine, in the take-over wait")
+            << kEngineModel << QByteArray("E10670001") << true << false << 0 << QByteArrayList {save};
+        QTest::newRow("engine, at the save") << kEngineModel << save << false << false << 0 << QByteArrayList {};
+        QTest::newRow("table, at its last block")
+            << kPlainModel << QByteArray("AC2050BF8") << false << false << stopped << QByteArrayList {"E02C30001"};
+        QTest::newRow("table, at the apply")
+            << kPlainModel << QByteArray("AC207") << false << false << 0 << whole_table;
+        QTest::newRow("table, at the apply, the save failing")
+            << kPlainModel << QByteArray("AC207") << false << true << stopped << whole_table;
+        QTest::newRow("table, at the save") << kPlainModel << save << false << false << 0 << QByteArrayList {};
+    }
+    void a_stop_at_each_point_of_a_restore()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(QByteArray, at);
+        QFETCH(bool, in_wait);
+        QFETCH(bool, save_fails);
+        QFETCH(int, result);
+        QFETCH(QByteArrayList, after);
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+        display_task_fixture f(model);
+        QVERIFY(f.ready());
+        const bool engine = model == kEngineModel;
+        f.set_target(target(engine ? CTargetValue::kGammaBt1886 : CTargetValue::kGammaNative));
+        f.store_record(engine ? engine_record() : sensor_record(CAdjustValue::kModeLookupTable));
+        f.display([engine, save_fails](sim_display &d) {
+            d.controls.set(0x2C3, 2, 2);
+            if (engine)
+                d.controls.set(0x2C8, 2, 2);
+            if (save_fails)
+                d.scripted_replies.insert("0C", "00FF");
+        });
+        const int saves = f.display([](sim_display &d) { return d.saves; });
+        QSignalSpy stored(&f.controller.records(), &CMonitorTracker::data_changed);
+
+        qint64 waited_at_stop = -1;
+        const auto at_stop = [&waited_at_stop] { waited_at_stop = wait_service::nominal_ms_waited(); };
+        const job_list_item job = f.job({JOB_TASK_RESTORE_CALIBRATION_SETTINGS});
+        const job_list_item done =
+            in_wait ? f.stop_in_wait(job, kTakeOverMs, at_stop)
+                    : f.stop_at_held_reply(job, [at](const sim_display &d) { return d.last_request.startsWith(at); },
+                                           at_stop);
+        const qint64 waited = wait_service::nominal_ms_waited() - waited_at_stop;
+        expect_answering_displays();
+        QVERIFY2(waited_at_stop >= 0, "the job never reached the point of the stop");
+        qInfo("%lld ms from the stop to the end", waited);
+
+        QCOMPARE(done.job_parameters.error_code, result);
+        QCOMPARE(done.effective_result(), result);
+        QCOMPARE(can_retry(done), result != 0);
+        QByteArrayList requests;
+        for (const sim_log_entry &frame : f.wall.log()) {
+            if (frame.valid)
+                requests << frame.type + frame.body;
+        }
+        const auto found = std::find_if(requests.cbegin(), requests.cend(),
+                                        [&at](const QByteArray &request) { return request.startsWith(at); });
+        QVERIFY(found != requests.cend());
+        QCOMPARE(QByteArrayList(found + 1, requests.cend()), after);
+        const bool kept = result == 0;
+        const bool saved = kept || save_fails;
+        QCOMPARE(f.display([](sim_display &d) { return d.saves; }), saves + (kept ? 1 : 0));
+        QCOMPARE(stored.count(), kept ? 1 : 0);
+        QCOMPARE(f.control(0x2C3), 1);
+        if (engine) {
+            QCOMPARE(f.control(0x2C8), 1);
+            QCOMPARE(f.control(0x1067), 1);
+        }
+        QVERIFY2(waited <= (saved ? kPromptStopMs : kClosingOnlyMs),
+                 qPrintable(QStringLiteral("%1 ms after the stop").arg(waited)));
     }
 
     void restore_without_a_record_adds_one()

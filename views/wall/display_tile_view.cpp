@@ -5,14 +5,13 @@
 #include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "display_protocol/job_result.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr qint16 kCornersOnly = CAdjustValue::kTrimCorners;
-constexpr qint32 kJobStopped = -9000;    // stopped while it ran
-constexpr qint32 kJobCancelled = -9001;  // removed from the queue before it started
 constexpr double kCalibratedTolerance = 0.1;  // calibrated white within 10 % of the target
 constexpr double kReachableMargin = 0.95;     // the target may be 5 % above what the display reaches
 
@@ -219,7 +218,7 @@ void set_ring(tile_view &view, const display_layout_item::job_status_block &stat
 {
     // A job that was stopped, or removed before it started, leaves no ring
     // that would look like work still going on.
-    const bool stopped = status.last_result == kJobStopped || status.last_result == kJobCancelled;
+    const bool stopped = status.last_result == job_result::kStopped || status.last_result == job_result::kCancelled;
     if (stopped && status.running == 0)
         return;
     if (status.task_total >= 1) {
