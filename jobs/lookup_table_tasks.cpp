@@ -49,7 +49,6 @@ int put_engine_back_to_work(CPDLANConnectionObject &worker)
 // attempt, and the job ends with their result.
 int update_through_engine(CPDLANConnectionObject &worker, const CTargetValue &target, monitor_tracker_item &record)
 {
-    worker.calibration_changing();
     if (const int status = upload_engine_tone_curve(worker, target, record))
         return status;
     const basic_monitor::restoring_scope restoring(worker.link());
@@ -66,7 +65,6 @@ int update_table(CPDLANConnectionObject &worker, const CTargetValue &target, mon
         return save_and_store(worker, record);
     worker.report_step(QString());
     const int gamma_table = display_task_preferences::current().programmable_gamma_number;
-    worker.calibration_changing();
     if (const int status = upload_calibration_table(worker, record, target, gamma_table))
         return status;
     const basic_monitor::restoring_scope restoring(worker.link());
