@@ -8,7 +8,6 @@
 #include "sensors/CSensor.h"
 
 #include <QDateTime>
-#include <QThread>
 
 namespace {
 
@@ -17,7 +16,6 @@ using namespace calibration_result;
 
 constexpr int kGeneratorOff = 1;
 constexpr int kGeneratorOn = 2;
-constexpr int kSliceMs = 10;
 
 } // namespace
 
@@ -35,7 +33,6 @@ CCalibrationObject::~CCalibrationObject() = default;
 void CCalibrationObject::SetAdjustValue(const CAdjustValue &record)
 {
     m_record = record;
-    m_heldCalibration = !record.GetCalibrationDateTime().isNull() && record.engine_calibrated_word == 0;
 }
 
 void CCalibrationObject::SetTargetValue(const CTargetValue &target)
@@ -83,23 +80,11 @@ int CCalibrationObject::RunCalibration()
     ResetCalibrationBlock();
     m_started.start();
 
-    // Until the display is configured only the pattern that the placement
-    // check left on has to go.
     CCIEXYZ probe;
-    if (const int status = Measure(probe)) {
-        SwitchGeneratorsOff();
+    if (const int status = Measure(probe))
         return status;
-    }
-
-    const int configured = ConfigureDisplay();
-    // A display that held a calibration gets back what the list changed of it
-    // whatever ended the list.
-    if (configured == kStopped || (configured != 0 && m_heldCalibration && !m_engine))
-        return FailWith(configured);
-    if (configured != 0) {
-        SwitchGeneratorsOff();
-        return configured;
-    }
+    if (const int status = ConfigureDisplay())
+        return FailWith(status);
 
     if (!m_engine) {
         emit calibration_task_progress(tr("Measuring display"));
@@ -256,8 +241,7 @@ int CCalibrationObject::Finish()
 
 int CCalibrationObject::FailWith(int code)
 {
-    SwitchGeneratorsOff();
-    RestoreDisplay(m_engine != 0);
+    emit StartingDefinedTask(kDefinedTaskRestoreAfterFailure);
     return code;
 }
 
@@ -314,10 +298,8 @@ int CCalibrationObject::MeasurePatches(QVector<CCIEXYZ> &series, bool withWhiteA
             series.append(reading);
         if (status == 0 && stopped())
             status = kStopped;
-        if (status != 0) {
-            SwitchGeneratorOff(engine);
+        if (status != 0)
             return status;
-        }
     }
     return 0;
 }
@@ -337,12 +319,7 @@ int CCalibrationObject::WaitWithCountdown(int ms)
 
 void CCalibrationObject::Sleep(int ms)
 {
-    wait_service::count_wait(ms);
-    const qint64 real_ms = wait_service::scaled_ms(ms);
-    QElapsedTimer clock;
-    clock.start();
-    for (qint64 left = real_ms; left > 0 && !stopped(); left = real_ms - clock.elapsed())
-        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, kSliceMs)));
+    wait_service::sleep_ms_unless(ms, m_stop);
 }
 
 int CCalibrationObject::SettleTime(double luminance) const

@@ -26,7 +26,9 @@ class control_list_inputs;
 // tone curve of the display's internal engine) and fills its calibration
 // record. Created, run once and destroyed on a display job's worker thread;
 // it reports only through its signals. Only stop_job may be called from
-// another thread. Every wait goes through the wait service.
+// another thread. Every wait goes through the wait service. A run that fails
+// leaves putting the display back to the change record open on its link
+// (link_change_record.h), which its caller gives back.
 class CCalibrationObject : public QObject
 {
     Q_OBJECT
@@ -72,15 +74,10 @@ public:
     int RunCalibration();
     CAdjustValue GetAdjustValue() const { return m_record; }
     quint8 GetResultFlag() const { return m_resultFlag; }
-    // After a failed run: true when the display's settings are as the run
-    // found them (it had not begun to configure the display, or gave back
-    // every setting it changed to a display that held a calibration).
-    bool LeftAsFound() const { return !m_configuring || m_putBack; }
 
     // --- steps of the run ----------------------------------------------------
     int ConfigureDisplay();
     int MeasurePatches(QVector<CCIEXYZ> &series, bool withWhiteAndBlack, int red, int green, int blue, bool engine);
-    int RestoreDisplay(bool engine);
     int WaitWithCountdown(int ms);
 
     // --- white point, intensity and black --------------------------------------
@@ -148,7 +145,7 @@ private:
     int Measure(CCIEXYZ &reading);
     // A white reading, shown to the meters.
     int MeasureWhite(CCIEXYZ &reading);
-    // Waits |ms| in one piece, cut short by a stop.
+    // Waits |ms|, cut short by a stop; only what it waited is counted.
     void Sleep(int ms);
     int SettleTime(double luminance) const;
 
@@ -158,7 +155,7 @@ private:
     void StoreAdjustment();
     void StoreEngineAdjustment();
     int Finish();
-    // Switches the generators off and puts the display back; returns |code|.
+    // Shows that the display is being put back; returns |code|.
     int FailWith(int code);
     // The patch generator off, in the form of |engine|. Like every command
     // that puts the display back, it still makes its one attempt after a stop.
@@ -169,9 +166,6 @@ private:
     control_list_inputs ListInputs() const;
     int ConfigureWithoutEngine();
     int ConfigureEngine();
-    // Writes back what the configuration found, instead of the neutral
-    // settings, to a display that held its stored calibration.
-    int PutBackHeldSettings();
 
     // The white-point iteration of both forms.
     int WhitePointStep(bool gains, const RGBTriple &target, double ratioTolerance, double targetX, double targetY,
@@ -202,12 +196,6 @@ private:
     QElapsedTimer m_started;
     quint8 m_engine = 0;
     quint8 m_resultFlag = 0;
-    // The record given held a calibration made without the engine: a failed
-    // run gives the display back its settings rather than neutral ones.
-    bool m_heldCalibration = false;
-    QList<vcp_list_item> m_configured;  // the configuration's steps, as applied
-    bool m_configuring = false;         // the display's settings may have changed
-    bool m_putBack = false;
     int m_stabilisationFactor = 1;
 
     // Drive values the configuration reads and the loops change.

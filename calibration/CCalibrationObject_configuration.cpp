@@ -1,10 +1,9 @@
-// Configuring the display for a run, and putting it back after a failure.
+// Configuring the display for a run.
 #include "calibration/CCalibrationObject.h"
 
 #include "calibration/calibration_control_lists.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
-#include "jobs/defined_task.h"
 
 namespace {
 
@@ -18,34 +17,10 @@ const vcp_list_item *step_of(const QList<vcp_list_item> &applied, int code, bool
     return nullptr;
 }
 
-// Applies |list| step by step. Unlike basic_monitor::apply_vcp_list it runs
-// after the job was stopped: a stopped run must still put the display back,
-// each command with its one attempt. Returns the first error; a control the
-// display lacks is passed over.
-int apply_even_when_stopped(basic_monitor &monitor, QList<vcp_list_item> &list)
-{
-    const basic_monitor::restoring_scope restoring(monitor);
-    for (vcp_list_item &item : list) {
-        if (item.action == vcp_list_item::kWriteMax || item.action == vcp_list_item::kWriteHalfMax) {
-            int current = 0;
-            item.result = monitor.get_vcp_with_max(item.code, current, item.max);
-            item.value = item.action == vcp_list_item::kWriteMax ? item.max : item.max / 2;
-        }
-        if (item.result == 0) {
-            uint value = static_cast<uint>(item.value);
-            item.result = monitor.set_vcp(item.code, value);
-        }
-        if (item.result != 0 && item.result != basic_monitor::kNotSupported)
-            return item.result;
-    }
-    return 0;
-}
-
 } // namespace
 
 int CCalibrationObject::ConfigureDisplay()
 {
-    m_configuring = true;
     emit calibration_task_progress(tr("Configuring settings for calibration"));
     return m_engine ? ConfigureEngine() : ConfigureWithoutEngine();
 }
@@ -63,9 +38,7 @@ control_list_inputs CCalibrationObject::ListInputs() const
 int CCalibrationObject::ConfigureWithoutEngine()
 {
     QList<vcp_list_item> list = build_vcp_list(calibration_control_lists::configuration(), ListInputs());
-    const int status = m_monitor->apply_vcp_list(list, true);
-    m_configured = list;
-    if (status != 0)
+    if (const int status = m_monitor->apply_vcp_list(list, true))
         return status;
     using namespace control_code;
     if (const vcp_list_item *brightness = step_of(list, kBrightness, true)) {
@@ -107,26 +80,4 @@ int CCalibrationObject::ConfigureEngine()
     if (const vcp_list_item *lower = step_of(list, kEngineLuminanceMinimum, true))
         m_engineLowerLimit = lower->value;
     return 0;
-}
-
-int CCalibrationObject::RestoreDisplay(bool engine)
-{
-    emit StartingDefinedTask(kDefinedTaskRestoreAfterFailure);
-    if (!engine && m_heldCalibration)
-        return PutBackHeldSettings();
-    const control_list_rows &rows = engine ? calibration_control_lists::engine_restore() : calibration_control_lists::restore();
-    QList<vcp_list_item> list = build_vcp_list(rows, ListInputs());
-    return apply_even_when_stopped(*m_monitor, list);
-}
-
-int CCalibrationObject::PutBackHeldSettings()
-{
-    QList<vcp_list_item> list;
-    for (const vcp_list_item &step : m_configured) {
-        if (step.action != vcp_list_item::kRead && step.found)
-            list << vcp_list_item::write(step.code, *step.found);
-    }
-    const int status = apply_even_when_stopped(*m_monitor, list);
-    m_putBack = status == 0;
-    return status;
 }

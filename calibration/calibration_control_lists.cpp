@@ -11,7 +11,6 @@ using inputs = control_list_inputs;
 using value = std::optional<qint32>;
 
 constexpr qint32 kPresetUser = 11;
-constexpr qint32 kColorModeStandard = 1;
 constexpr qint32 kEngineModeAdjusting = 3;
 constexpr qint32 kEngineModeRunning = 1;
 constexpr qint32 kPictureModeCompanionOffset = 7;
@@ -105,27 +104,6 @@ const control_list_rows &engine_configuration()
         control_list_row::write(kEngineMode, kEngineModeRunning),
         control_list_row::read(kUniformityLevel),
         control_list_row::read(kEngineLuminanceMinimum),
-    };
-    return rows;
-}
-
-const control_list_rows &restore()
-{
-    static const control_list_rows rows = {
-        control_list_row::write(kColorMode, kColorModeStandard),
-        control_list_row::write(kColorPreset, kPresetUser),
-        write_max(kBrightness),
-        write_half(kContrast),
-    };
-    return rows;
-}
-
-const control_list_rows &engine_restore()
-{
-    static const control_list_rows rows = {
-        control_list_row::write(kEngineWhiteX, &white_x),
-        control_list_row::write(kEngineWhiteY, &white_y),
-        write_max(kEngineLuminance),
     };
     return rows;
 }

@@ -15,8 +15,5 @@ const control_list_rows &configuration();
 // panel's own), and reads of the uniformity level and the luminance's lower
 // limit.
 const control_list_rows &engine_configuration();
-// What a failed run puts back.
-const control_list_rows &restore();
-const control_list_rows &engine_restore();
 
 } // namespace calibration_control_lists

@@ -58,21 +58,9 @@ bool choose_engine(basic_monitor &link, const calibration_preferences &preferenc
     return false;
 }
 
-// A stop before the run, perhaps in the middle of the engine choice: the
-// pattern that the placement check left on goes off, in whichever generator
-// the display shows now, and in the plain one.
-int stopped_before_the_run(basic_monitor &link)
-{
-    const basic_monitor::restoring_scope restoring(link);
-    link.set_vcp_2c8_or_2c3(kPatternOff, false);
-    if (engine_patch_generator_on(link))
-        link.set_vcp_2c8_or_2c3(kPatternOff, true);
-    return JOB_RESULT_STOPPED;
-}
-
-} // namespace
-
-int calibrate_display(CPDLANConnectionObject &worker)
+// The placement check, the engine choice and the run; the display left as
+// they leave it.
+int check_and_run(CPDLANConnectionObject &worker)
 {
     worker.SetBlackLevelMeasuredValue(kNothingMeasured);
     worker.report_status(CAL_STATUS_WHITE_POINT_MEASURED, 0, kNothingMeasured, kNothingMeasured, kNothingMeasured);
@@ -96,12 +84,8 @@ int calibrate_display(CPDLANConnectionObject &worker)
     sensor->SetDisplayType(kEmissiveDisplay, backlight_type_for_model(job.job_parameters.model_name));
     basic_monitor &link = worker.link();
     const bool engine = choose_engine(link, preferences);
-    // The display shows its engine's picture now, not a calibration of its own.
-    if (engine)
-        worker.calibration_changing();
-    // A later stop is the run's: its engine flag matches the generator shown.
     if (worker.stop_requested())
-        return stopped_before_the_run(link);
+        return JOB_RESULT_STOPPED;
 
     CCalibrationObject calibration(preferences);
     const CPDLANConnectionObject::stoppable_scope stoppable(worker, [&calibration] { calibration.stop_job(); });
@@ -122,9 +106,19 @@ int calibrate_display(CPDLANConnectionObject &worker)
         store_display_record(record);
         job.job_parameters.follow_up_lut_update = calibration.GetResultFlag();
         worker.report_step(QString());
-    } else if (!calibration.LeftAsFound()) {
-        worker.calibration_changing();
     }
+    return result;
+}
+
+} // namespace
+
+int calibrate_display(CPDLANConnectionObject &worker)
+{
+    worker.changes().prepare_give_back();
+    const int result = check_and_run(worker);
+    // Whatever ended the task early, the display gets back what it held.
+    if (result != 0)
+        worker.changes().give_back(worker.link());
     return result;
 }
 

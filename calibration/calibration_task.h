@@ -8,10 +8,11 @@ class CPDLANConnectionObject;
 // calibration keeps a lookup table), runs a CCalibrationObject with the
 // display's record and the target moved by the record's target offset, and
 // on success stores the record and hands the run's result flag to the
-// follow-up lookup-table job. A failed run of a display that held a
-// calibration gives it back the settings the run changed; the job tells
-// whether the display is left as found. -1000 without a sensor; otherwise
-// the first error of the identification, the placement check or the run.
+// follow-up lookup-table job. A task that ends early, stopped or failed at
+// any point, gives the display back everything it changed (the worker's
+// change record, open from the task's start), so that the job tells whether
+// the display is left as found. -1000 without a sensor; otherwise the first
+// error of the identification, the placement check or the run.
 int calibrate_display(CPDLANConnectionObject &worker);
 
 // Installs calibrate_display as the worker's JOB_TASK_CALIBRATE; called once

@@ -52,6 +52,11 @@ bool PDCommProtocol_retry::restoring() const
     return m_restoring;
 }
 
+bool PDCommProtocol_retry::last_command_attempted() const
+{
+    return m_attempted;
+}
+
 bool PDCommProtocol_retry::stopped() const
 {
     return m_stop && m_stop->load();
@@ -73,6 +78,7 @@ int PDCommProtocol_retry::retried(int repeat_pause_ms, Attempt &&attempt)
 {
     int status = link_status::kOk;
     quint32 index = 0;
+    m_attempted = false;
     do {
         if (stopped() && !(m_restoring && index == 0))
             return link_status::kStopped;
@@ -82,8 +88,10 @@ int PDCommProtocol_retry::retried(int repeat_pause_ms, Attempt &&attempt)
                 return link_status::kStopped;
             status = PDCommProtocol::open_link(m_saved_port_name, m_saved_link_kind);
         }
-        if (status == link_status::kOk)
+        if (status == link_status::kOk) {
+            m_attempted = true;
             status = attempt();
+        }
         if (status == link_status::kOk) {
             pause(kSuccessPauseMs);
             return link_status::kOk;

@@ -28,6 +28,9 @@ public:
     // repeat): what a stopped job changed is being put back.
     void set_restoring(bool restoring);
     bool restoring() const;
+    // Whether the last repeated command went out at least once: false when
+    // a stop refused it before its first attempt.
+    bool last_command_attempted() const;
 
     int set_power_state(quint16 mode, quint16 *mode_now) override;
     int get_power_state(quint16 *mode, quint16 *max) override;
@@ -81,4 +84,5 @@ private:
     int m_saved_link_kind = 3;
     const std::atomic<bool> *m_stop = nullptr;
     bool m_restoring = false;
+    bool m_attempted = false;
 };

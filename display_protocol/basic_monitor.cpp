@@ -5,6 +5,7 @@
 #include "display_protocol/PDCommProtocol_retry.h"
 #include "display_protocol/control_codes.h"
 #include "display_protocol/display_clock_record.h"
+#include "display_protocol/link_change_record.h"
 #include "display_protocol/link_status.h"
 #include "display_protocol/wait_service.h"
 
@@ -78,6 +79,38 @@ basic_monitor::restoring_scope::restoring_scope(basic_monitor &monitor)
 basic_monitor::restoring_scope::~restoring_scope()
 {
     m_link.set_restoring(m_was_restoring);
+}
+
+basic_monitor::change_recording::change_recording(basic_monitor &monitor, link_change_record *record)
+    : m_monitor(monitor), m_was_open(monitor.m_changes)
+{
+    m_monitor.m_changes = record;
+}
+
+basic_monitor::change_recording::~change_recording()
+{
+    m_monitor.m_changes = m_was_open;
+}
+
+bool basic_monitor::may_have_reached_display(int status) const
+{
+    if (status == kBusy)
+        return false;
+    return status != kStopped || m_link->last_command_attempted();
+}
+
+void basic_monitor::settle(uint ms)
+{
+    if (m_link->restoring())
+        pause(ms);
+    else
+        wait_service::sleep_ms_unless(ms, m_stop);
+}
+
+void basic_monitor::note_unrestorable(int status)
+{
+    if (m_changes && may_have_reached_display(status))
+        m_changes->note_unrestorable_write();
 }
 
 void basic_monitor::forget_display()
@@ -159,6 +192,8 @@ int basic_monitor::get_capabilities_string(char *dst, int len) const
 int basic_monitor::save_current_settings()
 {
     const int status = link_command([&] { return m_link->save_current_settings(); });
+    if (m_changes && may_have_reached_display(status))
+        m_changes->note_save();
     pause(m_pause_after_save);
     return status;
 }
@@ -166,6 +201,7 @@ int basic_monitor::save_current_settings()
 int basic_monitor::send_c207()
 {
     const int status = link_command([&] { return m_link->send_c207(); });
+    note_unrestorable(status);
     pause(m_pause_after_c207);
     return status;
 }
@@ -173,6 +209,7 @@ int basic_monitor::send_c207()
 int basic_monitor::send_c206()
 {
     const int status = link_command([&] { return m_link->send_c206(); });
+    note_unrestorable(status);
     pause(m_pause_after_c206);
     return status;
 }
@@ -241,6 +278,8 @@ int basic_monitor::get_vcp_raw(int code, int &current, int &max, quint8 &result,
         [&] { return m_link->get_parameter_code(code, &result, &type, &max16, &current16); });
     current = current16;
     max = max16;
+    if (m_changes && status == kOk && result == 0)
+        m_changes->note_read(code, current);
     return status;
 }
 
@@ -263,6 +302,11 @@ int basic_monitor::get_vcp(int code, uint &value)
 
 int basic_monitor::set_vcp_raw(int code, uint value, quint8 &result, quint8 &type, int &max, int &current)
 {
+    if (m_changes && m_changes->needs_found_value(code)) {
+        int found = 0, found_max = 0;
+        quint8 found_result = 0, found_type = 0;
+        get_vcp_raw(code, found, found_max, found_result, found_type);
+    }
     quint16 current16 = 0, max16 = 0;
     result = type = 0;
     const int status = link_command([&] {
@@ -270,6 +314,10 @@ int basic_monitor::set_vcp_raw(int code, uint value, quint8 &result, quint8 &typ
     });
     current = current16;
     max = max16;
+    // A write the display answered as not taken changed nothing.
+    const bool refused = status == link_status::kRefused || (status == kOk && result != 0);
+    if (m_changes && may_have_reached_display(status) && !refused)
+        m_changes->note_write(code);
     if (!m_processing_events) {
         // Slots run here may reach this object again; they are refused (kBusy)
         // rather than interleave a second command with this one.
@@ -434,7 +482,7 @@ int basic_monitor::settle_time_for_control(int code, int value)
     if (code == control_code::kEngineMode)
         return value == 3 ? 0 : 5000;
     if (code == control_code::kEngineSwitch) {
-        pause(kEngineSwitchPauseMs);
+        settle(kEngineSwitchPauseMs);
         return 0;
     }
     for (const settle_row &row : kSettleTimes) {
@@ -487,7 +535,7 @@ int basic_monitor::apply_item(vcp_list_item &item)
         set_slow_link(false);
     const bool settles = !(item.code == control_code::kEngineMode && (item.value == 2 || item.value == 3));
     if (settles)
-        pause_unless_stopped(static_cast<uint>(settle_time_for_control(item.code, item.value)));
+        settle(static_cast<uint>(settle_time_for_control(item.code, item.value)));
     return status;
 }
 

@@ -21,6 +21,7 @@
 
 class CAdjustValue;
 class CSpline;
+class link_change_record;
 class CTargetValue;
 class PDCommProtocol_retry;
 struct CornerUniformityEntry;
@@ -245,6 +246,22 @@ public:
         bool m_was_restoring;
     };
 
+    // While one lives, |record| notes what this link changes on the display
+    // (link_change_record.h); a null |record| notes nothing. The record open
+    // before is open again when it ends.
+    class change_recording
+    {
+    public:
+        change_recording(basic_monitor &monitor, link_change_record *record);
+        ~change_recording();
+        change_recording(const change_recording &) = delete;
+        change_recording &operator=(const change_recording &) = delete;
+
+    private:
+        basic_monitor &m_monitor;
+        link_change_record *m_was_open;
+    };
+
 signals:
     void Broadcast_MessageOut(int message, int value);
     void com_port_changed(QString text);
@@ -266,6 +283,18 @@ private:
     // Runs one link command unless this object is already inside one.
     template <typename Command>
     int link_command(Command &&command);
+    // Whether a command that ended with |status| may have reached the
+    // display: not when this object refused it, nor when a stop did before
+    // its first attempt.
+    bool may_have_reached_display(int status) const;
+    // A settle time for what the job does next, which a stop ends early:
+    // after a stop only commands that put the display back go out, and they
+    // (under a restoring_scope) wait it out in full.
+    void settle(uint ms);
+    // Notes in the open change record a command that ended with |status|
+    // and changes the display in a way no written value gives back (a table
+    // block, its commit or activation).
+    void note_unrestorable(int status);
     int get_pair(int code, int &value, int &max);
     int set_value(int code, int value);
     int set_then_pause(int code, int value, uint pause_ms);
@@ -292,6 +321,7 @@ private:
     int m_rgb_family = kFamilyUnknown;
     std::atomic<bool> m_stop{false};
     bool m_processing_events = false;
+    link_change_record *m_changes = nullptr;
 };
 
 template <typename Command>

@@ -196,7 +196,7 @@ int basic_monitor::set_vcp_1147_and_wait(bool on)
     if (value == static_cast<uint>(wanted))
         return kOk;
     const int status = set_value(control_code::kEngineSwitch, wanted);
-    pause(kEngineSwitchSettleMs);
+    settle(kEngineSwitchSettleMs);
     return status;
 }
 

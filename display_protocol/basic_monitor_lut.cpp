@@ -161,8 +161,9 @@ int basic_monitor::write_lut_channels(const QVector<int> &table, int &step, int 
     progress(step, total);
     for (const block &b : blocks) {
         const QVector<quint16> values = wire_block(table.constData() + b.first_entry, b.count);
-        if (const int status = link_command(
-                [&] { return m_link->write_lut_block(b.offset, values.constData(), b.count); }))
+        const int status = link_command([&] { return m_link->write_lut_block(b.offset, values.constData(), b.count); });
+        note_unrestorable(status);
+        if (status != kOk)
             return status;
         broadcast_message(1, 0);
         progress(step, total);
@@ -248,8 +249,10 @@ int basic_monitor::upload_lut_c20b(const std::vector<int> &table)
             const int count = std::min(kBlock, n - j);
             const QVector<quint16> values = wire_block(table.data() + c * n + j, count);
             const int offset = c * kShortChannelSize + j;
-            if (const int status = link_command(
-                    [&] { return m_link->write_lut_block_c20b(offset, values.constData(), count); }))
+            const int status =
+                link_command([&] { return m_link->write_lut_block_c20b(offset, values.constData(), count); });
+            note_unrestorable(status);
+            if (status != kOk)
                 return status;
             broadcast_message(1, 0);
             progress(step, total);

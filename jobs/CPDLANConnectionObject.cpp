@@ -92,14 +92,23 @@ int CPDLANConnectionObject::run_task_list()
                 tr("The task \"%1\" (%2) is not available.").arg(worker_task_name(task)).arg(task);
             return JOB_RESULT_TASK_NOT_AVAILABLE;
         }
-        m_calibration_changed = false;
-        const int status = operation(*this);
-        if (writes_calibration(task))
-            m_job.job_parameters.calibration_hold = calibration_hold_after(task, status, m_calibration_changed, m_job);
+        const int status = writes_calibration(task) ? run_calibration_writer(task, operation) : operation(*this);
         if (status != 0)
             return status;
     }
     return 0;
+}
+
+int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_operation operation)
+{
+    m_changes = link_change_record();
+    int status = 0;
+    {
+        const basic_monitor::change_recording recording(*m_link, &m_changes);
+        status = operation(*this);
+    }
+    m_job.job_parameters.calibration_hold = calibration_hold_after(task, status, m_changes.display_changed(), m_job);
+    return status;
 }
 
 void CPDLANConnectionObject::release_link()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "display_protocol/link_change_record.h"
 #include "jobs/CConnectionObject.h"
+#include "jobs/worker_task_table.h"
 
 #include <QString>
 
@@ -65,10 +67,12 @@ public:
     // as a sub-step. Returns 0.
     int pause_with_progress(int ms);
 
-    // A task that writes the display's calibration says when it starts to
-    // change it: the job then tells what the display holds
-    // (calibration_hold.h).
-    void calibration_changing() { m_calibration_changed = true; }
+    // What the running task changed on the display. While a task that
+    // writes the display's calibration runs, the record is open on the
+    // link, and what it holds at the task's end tells what the display
+    // holds (calibration_hold.h); a task that puts the display back gives
+    // the record back.
+    link_change_record &changes() { return m_changes; }
 
     // Makes an object that exists only during a task (a calibration run)
     // stoppable: while the scope lives, stop_job also calls |stop| from the
@@ -109,6 +113,9 @@ public slots:
 private:
     int connect_and_run(bool identify);
     int run_task_list();
+    // Runs |operation|, a task that writes the display's calibration, with
+    // the change record open, and tells what it left on the display.
+    int run_calibration_writer(qint32 task, worker_task_operation operation);
     void release_link();
     void finish(int result);
     // Sleeps up to |ms| (time-scaled); returns early when the job is stopped.
@@ -118,6 +125,6 @@ private:
     int m_step_total = 0;
     int m_step = 0;
     bool m_identified = false;
-    bool m_calibration_changed = false;
+    link_change_record m_changes;
     std::function<void()> m_stop_hook;  // guarded by m_mutex
 };

@@ -51,7 +51,6 @@ int open_initialization(CPDLANConnectionObject &worker, opening_kind kind, contr
     worker.report_sub_step(2, kOpeningSteps, CPDLANConnectionObject::tr("Configuring settings..."));
     if (worker.stop_requested())
         return JOB_RESULT_STOPPED;
-    worker.calibration_changing();
     if (kind == opening_kind::engine_only) {
         if (!link.supports_vcp_1147_and_1192() || link.set_vcp_1147_and_wait(true) != 0)
             return kNoEngine;
@@ -260,7 +259,6 @@ int restore_calibration_settings(CPDLANConnectionObject &worker)
     if (const int status = switch_display_on(worker))
         return status;
 
-    worker.calibration_changing();
     const bool engine_present = worker.link().supports_vcp_1147_and_1192();
     inputs.engine = engine_present && record.engine_calibrated_word != 0;
     // Whatever showed a patch before (a run cut short on a display that did

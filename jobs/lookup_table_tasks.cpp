@@ -20,7 +20,6 @@ using patch_generators = control_list_inputs::patch_generators;
 // keeps it: the update is made whole (close_save_and_store).
 int update_through_engine(CPDLANConnectionObject &worker, const CTargetValue &target, monitor_tracker_item &record)
 {
-    worker.calibration_changing();
     if (const int status = upload_engine_tone_curve(worker, target, record))
         return status;
     worker.report_step(QString());
@@ -36,7 +35,6 @@ int update_table(CPDLANConnectionObject &worker, const CTargetValue &target, mon
         return save_and_store(worker, record);
     worker.report_step(QString());
     const int gamma_table = display_task_preferences::current().programmable_gamma_number;
-    worker.calibration_changing();
     if (const int status = upload_calibration_table(worker, record, target, gamma_table))
         return status;
     control_list_inputs inputs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QtGlobal>
 
@@ -34,6 +35,8 @@ public:
     // The control, or nullptr when the display does not know it.
     sim_control *find(quint16 code);
     const sim_control *find(quint16 code) const;
+    // Every control's code, in ascending order.
+    QList<quint16> codes() const { return m_controls.keys(); }
     // The current value, or |fallback| for an unknown control.
     quint16 value(quint16 code, quint16 fallback = 0) const;
     // The current value as a share of the maximum, or |fallback| for an

@@ -11,12 +11,15 @@
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_task_type.h"
 #include "jobs/lookup_table_tasks.h"
 #include "jobs/operation_progress_rules.h"
 #include "tests/jobs/installed_task.h"
+#include "tests/calibration/calibration_moments.h"
 #include "tests/jobs/wall_task_fixture.h"
+#include "tests/support/display_settings.h"
 
 #include <QDataStream>
 #include <QJsonArray>
@@ -66,6 +69,15 @@ constexpr double kTableBlackShare = 0.10;
 // Through the engine the curve is realised on the panel's known responses;
 // what is left is its 10-bit gains' rounding.
 constexpr double kEngineToneTolerance = 0.002;
+
+// A stop ends the job within this much nominal time, plus the link's pause
+// after each command answered after it (the write-backs).
+constexpr qint64 kStopEndMs = 2000;
+constexpr qint64 kCommandPauseMs = 50;
+// The stops at each step of a calibration come as the step is reported; at
+// this scale the run lingers in each step long enough for the stop to find it
+// there.
+constexpr double kStepScale = 0.002;
 
 enum class path { table, gains, engine };
 
@@ -172,6 +184,7 @@ struct calibration_wall
         link.set_monitor_id('A');
         return true;
     }
+    QMap<int, int> held() { return f.wall().with_display(display, [](sim_display &d) { return display_settings::held_by(d); }); }
     light_channel::light_reading at(double level)
     {
         f.wall().set_input_level(display, {level, level, level});
@@ -186,6 +199,31 @@ struct calibration_wall
     CTargetValue target;
     QString model_name;
     QString serial;
+};
+
+// What a stop costs from its request to the job's end: the nominal time
+// waited and the commands the display received meanwhile.
+class stop_cost
+{
+public:
+    explicit stop_cost(calibration_wall &w) : m_w(w) {}
+    void start()
+    {
+        m_waited_at_stop = wait_service::nominal_ms_waited();
+        m_frames_at_stop = m_w.f.frames(m_w.display).size();
+    }
+    qint64 waited() const { return wait_service::nominal_ms_waited() - m_waited_at_stop; }
+    qint64 commands() const { return m_w.f.frames(m_w.display).size() - m_frames_at_stop; }
+    bool within_budget() const { return m_waited_at_stop >= 0 && waited() <= kStopEndMs + kCommandPauseMs * commands(); }
+    QString text() const
+    {
+        return QStringLiteral("%1 ms waited after the stop, %2 commands").arg(waited()).arg(commands());
+    }
+
+private:
+    calibration_wall &m_w;
+    qint64 m_waited_at_stop = -1;
+    int m_frames_at_stop = 0;
 };
 
 } // namespace
@@ -413,11 +451,16 @@ private slots:
     }
 
     // A cancel in a wait of the run: the job ends at the next step of the
-    // countdown with the display put back.
+    // countdown with the display as it was.
     void cancel_in_a_wait_restores_the_display()
     {
         calibration_wall w(setup {"VW-5530Q"});
         QVERIFY2(w.ready(), qPrintable(w.f.error()));
+        w.f.wall().with_display(w.display, [](sim_display &d) {
+            d.controls.force(control_code::kColorPreset, 5);
+            d.controls.force(control_code::kColorMode, 6);
+        });
+        const QMap<int, int> before = w.held();
         wait_service::set_time_scale(0.02);
         int waits_at_stop = -1;
         const auto run = w.f.run_and_stop(w.f.job(w.display, {JOB_TASK_CALIBRATE}), [&](const job_recording &r) {
@@ -430,10 +473,98 @@ private slots:
         QCOMPARE(run->error_code(), int(JOB_RESULT_STOPPED));
         // The countdown reports once a second: at most one more report came.
         QVERIFY(run->status(CAL_STATUS_WAIT).size() <= waits_at_stop + 1);
-        const QList<int> modes = w.f.writes(w.display, control_code::kColorMode);
-        QVERIFY(!modes.isEmpty() && modes.last() == 1);
-        QCOMPARE(w.f.control(w.display, control_code::kColorPreset), 11);
-        QCOMPARE(w.f.control(w.display, control_code::kPatchGenerator), 1);
+        const QMap<int, int> after = w.held();
+        QVERIFY2(after == before, qPrintable(display_settings::differences(before, after)));
+        QCOMPARE(run->result().job_parameters.calibration_hold, qint32(kCalibrationAsFound));
+    }
+
+    // A stop at each step of a second calibration of a display, on each path:
+    // the job ends stopped, the display holds every setting it held before,
+    // and the job says so. The steps are those the first calibration
+    // reported; each stop comes as its step is first reported.
+    void a_stop_at_each_step_of_a_recalibration_data()
+    {
+        QTest::addColumn<setup>("s");
+        QTest::newRow("table") << setup {"VW-5530Q", path::table, CTargetValue::kGammaPower, 200.0, 300};
+        QTest::newRow("gains") << setup {"VW-5520L", path::gains};
+        QTest::newRow("engine") << setup {"VW-5540QE", path::engine, CTargetValue::kGammaPower, 200.0, 1000};
+    }
+    void a_stop_at_each_step_of_a_recalibration()
+    {
+        QFETCH(setup, s);
+        calibration_wall w(s);
+        QVERIFY2(w.ready(), qPrintable(w.f.error()));
+        const auto first = w.calibrate_job();
+        QCOMPARE(first->error_code(), 0);
+        job_list_item follow_up;
+        if (make_follow_up_lut_job(first->result(), 1000, follow_up))
+            QCOMPARE(w.f.run(follow_up)->error_code(), 0);
+        const QList<calibration_moment> moments = calibration_moments(*first);
+        QVERIFY2(moments.size() >= 8, qPrintable(QString::number(moments.size())));
+        QMap<int, int> before = w.held();
+        int stops = 0;
+        wait_service::set_time_scale(kStepScale);
+        for (const calibration_moment &moment : moments) {
+            stop_cost cost(w);
+            const auto run = w.f.run_and_stop(w.f.job(w.display, {JOB_TASK_CALIBRATE}), [&](const job_recording &r) {
+                if (!moment.reached(r))
+                    return false;
+                cost.start();
+                return true;
+            });
+            const QMap<int, int> after = w.held();
+            const qint32 hold = run->result().job_parameters.calibration_hold;
+            // A stop that came after the run's last look at it: calibrated anew.
+            if (run->error_code() == 0) {
+                QVERIFY2(hold == kCalibrationHeld, qPrintable(moment.name()));
+                before = after;
+                continue;
+            }
+            ++stops;
+            QVERIFY2(run->error_code() == -9000, qPrintable(moment.name()));
+            QVERIFY2(after == before, qPrintable(moment.name() + QStringLiteral(": ")
+                                                 + display_settings::differences(before, after)));
+            QVERIFY2(hold == kCalibrationAsFound, qPrintable(moment.name()));
+            QVERIFY2(cost.within_budget(), qPrintable(moment.name() + QStringLiteral(": ") + cost.text()));
+        }
+        wait_service::set_time_scale(0.0);
+        qInfo("%d of %d steps stopped", stops, int(moments.size()));
+    }
+
+    // A display calibrated through its engine, calibrated again: a stop as
+    // the display answers a write that the run gives seconds to settle ends
+    // the job within the stop's time, the engine on again and every control
+    // as it was. Without the engine the run switches it off (0x1147 = 1, 4 s);
+    // through it, it sets the engine to work on the target (0x1067 = 1, 5 s).
+    void a_stop_in_a_long_settle_data()
+    {
+        QTest::addColumn<bool>("through_the_engine");
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("the engine switched off") << false << QByteArray("E11470001");
+        QTest::newRow("the engine set to work") << true << QByteArray("E10670001");
+    }
+    void a_stop_in_a_long_settle()
+    {
+        QFETCH(bool, through_the_engine);
+        QFETCH(QByteArray, request);
+        calibration_wall w(setup {"VW-5540QE", path::engine});
+        QVERIFY2(w.ready(), qPrintable(w.f.error()));
+        QCOMPARE(w.calibrate_job()->error_code(), 0);
+        const QMap<int, int> before = w.held();
+        w.f.controller().controller().getPreferences()->SetUseQuillonEngine(through_the_engine);
+        stop_cost cost(w);
+        // Replies are held while the job is stopped.
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+        const auto run = w.f.stop_at_held_reply(
+            w.f.job(w.display, {JOB_TASK_CALIBRATE}), w.display,
+            [&request](const sim_display &d) { return d.last_request == request; }, [&cost] { cost.start(); });
+        wait_service::set_io_timeout_floor_ms(kReplyFloorMs);
+        QCOMPARE(run->error_code(), -9000);
+        QCOMPARE(w.f.control(w.display, control_code::kEngineSwitch), 2);
+        const QMap<int, int> after = w.held();
+        QVERIFY2(after == before, qPrintable(display_settings::differences(before, after)));
+        QCOMPARE(run->result().job_parameters.calibration_hold, qint32(kCalibrationAsFound));
+        QVERIFY2(cost.within_budget(), qPrintable(cost.text()));
     }
 
     void no_sensor()

@@ -7,12 +7,14 @@
 #include "calibration/calibration_result_codes.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
+#include "display_protocol/link_change_record.h"
 #include "display_protocol/link_status.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/defined_task.h"
 #include "simulator/loopback_block.h"
 #include "tests/calibration/panel_sensor.h"
 #include "tests/display_protocol/monitor_fixture.h"
+#include "tests/support/display_settings.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -76,6 +78,20 @@ struct run_fixture
 
     bool ready() const { return m.ready(); }
     QString failure() const { return m.failure(); }
+    // The run as the calibration task makes it: what the display changes is
+    // recorded from |before_run| on and given back when the run fails.
+    int run_as_the_task(const std::function<void()> &before_run = nullptr)
+    {
+        const basic_monitor::change_recording recording(m.monitor, &changes);
+        changes.prepare_give_back();
+        if (before_run)
+            before_run();
+        const int result = calibration.RunCalibration();
+        if (result != 0)
+            changes.give_back(m.monitor);
+        return result;
+    }
+    QMap<int, int> held() { return m.display([](sim_display &d) { return display_settings::held_by(d); }); }
     // Read past a stop too: the display is looked at after a stopped run.
     int control(int code)
     {
@@ -88,6 +104,7 @@ struct run_fixture
     monitor_fixture m;
     panel_sensor sensor;
     CCalibrationObject calibration;
+    link_change_record changes;
 };
 
 // Whether the white meets either of the loop's acceptance rules.
@@ -235,13 +252,14 @@ private slots:
         }
         QList<int> tasks;
         connect(&f.calibration, &CCalibrationObject::StartingDefinedTask, [&](int task) { tasks << task; });
+        const int found = f.control(control_code::kBrightness);
 
-        QCOMPARE(f.calibration.RunCalibration(), result);
+        QCOMPARE(f.run_as_the_task(), result);
 
         const CAdjustValue record = f.calibration.GetAdjustValue();
         QCOMPARE(tasks.contains(8), settles);
-        // A failed run puts the brightness back to its maximum.
-        QCOMPARE(f.control(control_code::kBrightness), result == 0 ? f.calibration.brightness() : kBrightnessMaximum);
+        // A failed run gives the brightness back.
+        QCOMPARE(f.control(control_code::kBrightness), result == 0 ? f.calibration.brightness() : found);
         if (brightness >= 0) {
             QCOMPARE(f.calibration.brightness(), brightness);
         } else {
@@ -365,22 +383,24 @@ private slots:
         QCOMPARE(f.calibration.RunCalibration(), int(kWhitePointFailed));
     }
 
-    // A sensor that cannot measure ends the run before any control changes,
-    // with only the patch generator switched off.
+    // A sensor that cannot measure ends the run before any control changes:
+    // the patch that the placement check left on is all there is to give back.
     void sensor_that_cannot_measure()
     {
         run_fixture f(9, table_preferences(), d65_target(CTargetValue::kIntensitySpecified, 200.0));
         QVERIFY_FIXTURE(f);
         f.sensor.adjust = [](CCIEXYZ &, int) { return int(sensor_status::kFailed); };
+        const QMap<int, int> before = f.held();
         f.m.clear_log();
-        QCOMPARE(f.calibration.RunCalibration(), int(sensor_status::kFailed));
+        QCOMPARE(f.run_as_the_task([&f] { f.m.monitor.set_vcp_2c8_or_2c3(2, false); }), int(sensor_status::kFailed));
         QList<QByteArray> writes;
         for (const sim_log_entry &frame : f.m.frames()) {
             if (frame.type == 'E')
-                writes << frame.body.left(4);
+                writes << frame.body;
         }
-        QCOMPARE(writes, QList<QByteArray>({"02C3"}));
-        QCOMPARE(f.control(control_code::kPatchGenerator), 1);
+        QCOMPARE(writes, QList<QByteArray>({"02C30002", "02C30001"}));
+        QVERIFY(!f.changes.display_changed());
+        QCOMPARE(f.held(), before);
     }
 
     void grey_steps_below_two_use_the_default_data()
@@ -477,8 +497,8 @@ private slots:
         QCOMPARE(record.measurements.corrected_greyscale.size(), kGreySteps);
     }
 
-    // A patch of the wrong colour: -1004, the generator off and the display
-    // put back.
+    // A patch of the wrong colour: -1004, the step picture of the display
+    // being put back, and the display as it was.
     void wrong_patch_colour()
     {
         run_fixture f(14, table_preferences(), d65_target(CTargetValue::kIntensitySpecified, 200.0));
@@ -489,45 +509,57 @@ private slots:
                 reading = CCIEYxy(300.0, 0.3127, 0.3290).ToXYZ();
             return 0;
         };
-        QCOMPARE(f.calibration.RunCalibration(), int(kPatchColourRejected));
-        QCOMPARE(f.control(control_code::kPatchGenerator), 1);
-        QCOMPARE(f.control(control_code::kColorMode), 1);
+        f.m.display([](sim_display &d) { d.controls.force(control_code::kColorPreset, 5); });
+        const QMap<int, int> before = f.held();
+        QSignalSpy tasks(&f.calibration, &CCalibrationObject::StartingDefinedTask);
+        QCOMPARE(f.run_as_the_task(), int(kPatchColourRejected));
+        QCOMPARE(tasks.last().at(0).toInt(), int(kDefinedTaskRestoreAfterFailure));
+        const QMap<int, int> after = f.held();
+        QVERIFY2(after == before, qPrintable(display_settings::differences(before, after)));
+        QVERIFY(!f.changes.display_changed());
         QVERIFY(!f.calibration.GetAdjustValue().calibrated);
     }
 
     // Stopped in the middle of the loops, with the display link stopped as
-    // the worker stops it: the restore list still reaches the display.
-    void stop_restores_the_display()
+    // the worker stops it: each setting the run changed still goes back to
+    // what the display held, in the gains too.
+    void stop_gives_the_display_back_data()
     {
-        run_fixture f(15, table_preferences(), d65_target(CTargetValue::kIntensitySpecified, 200.0));
+        QTest::addColumn<int>("method");
+        QTest::newRow("table") << 0;
+        QTest::newRow("gains") << 1;
+    }
+    void stop_gives_the_display_back()
+    {
+        QFETCH(int, method);
+        calibration_preferences preferences = table_preferences();
+        preferences.display.calibration_method = method;
+        run_fixture f(15, preferences, d65_target(CTargetValue::kIntensitySpecified, 200.0));
         QVERIFY_FIXTURE(f);
         QCOMPARE(f.m.monitor.set_vcp_268(4), 0);
+        f.m.display([](sim_display &d) {
+            d.controls.force(control_code::kBrightness, 92);
+            d.controls.force(control_code::kVideoGainRed, 240);
+        });
+        const QMap<int, int> before = f.held();
         CCalibrationObject &calibration = f.calibration;
         basic_monitor &link = f.m.monitor;
-        int stopped_at = 0;
         f.sensor.adjust = [&](CCIEXYZ &, int n) {
             if (n == 9) {
                 link.stop_job();
                 calibration.stop_job();
-                stopped_at = f.m.frames().size();
             }
             return 0;
         };
-        QCOMPARE(f.calibration.RunCalibration(), int(kStopped));
-        QList<QByteArray> after;
-        const QList<sim_log_entry> frames = f.m.frames();
-        for (int i = stopped_at; i < frames.size(); ++i) {
-            if (frames[i].type == 'E')
-                after << frames[i].body.left(4);
-        }
-        QVERIFY2(after.contains("0268") && after.contains("0014") && after.contains("0010"),
-                 qPrintable(QString::fromLatin1(after.join(' '))));
-        QCOMPARE(f.control(control_code::kColorMode), 1);
-        QCOMPARE(f.control(control_code::kPatchGenerator), 1);
+        QCOMPARE(f.run_as_the_task(), int(kStopped));
+        const QMap<int, int> after = f.held();
+        QVERIFY2(after == before, qPrintable(display_settings::differences(before, after)));
+        QVERIFY(!f.changes.display_changed());
     }
 
-    // A stop at any moment of the run leaves the patch generators off, also
-    // where the run ends with another code than the stop's.
+    // A stop at any moment of the run, given back as the calibration task
+    // gives it back, leaves the patch generators off, also where the run
+    // ends with another code than the stop's.
     void a_stop_leaves_the_generators_off_data()
     {
         QTest::addColumn<int>("moment");
@@ -555,8 +587,6 @@ private slots:
         if (engine)
             QCOMPARE(f.m.monitor.set_vcp_1147_and_wait(true), 0);
         f.calibration.SetUseQuillonEngine(engine);
-        // As the placement check leaves it.
-        QCOMPARE(f.m.monitor.set_vcp_2c8_or_2c3(2, engine), 0);
         CCalibrationObject &calibration = f.calibration;
         basic_monitor &link = f.m.monitor;
         // As the worker stops a job.
@@ -593,7 +623,8 @@ private slots:
             break;
         }
 
-        QCOMPARE(f.calibration.RunCalibration(), result);
+        // As the placement check leaves it.
+        QCOMPARE(f.run_as_the_task([&f, engine] { f.m.monitor.set_vcp_2c8_or_2c3(2, engine); }), result);
 
         QCOMPARE(f.control(control_code::kPatchGenerator), 1);
         if (engine)

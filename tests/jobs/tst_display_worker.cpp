@@ -2,6 +2,7 @@
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/CPDLANConnectionObject.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_step_plan.h"
 #include "jobs/job_task_type.h"
@@ -67,6 +68,8 @@ struct threaded_worker
 class tst_display_worker : public QObject
 {
     Q_OBJECT
+
+    enum writer_action { kReads, kWrites, kWritesTable, kGivesBack };
 
 private slots:
     void initTestCase()
@@ -244,6 +247,63 @@ private slots:
         QCOMPARE(result.job_parameters.power.done, quint8(0));
         QCOMPARE(result.job_parameters.error_text, error_code_text(code));
         QCOMPARE(result.result, 0);
+    }
+
+    // What a task that writes a display's calibration leaves is told from
+    // what went through the link while it ran, whatever the task says of
+    // itself: reads alone leave the display as found, a control or a table
+    // block written changes it, and one the task gave back whole does not.
+    // A task that writes no calibration tells nothing.
+    void a_calibration_writer_tells_what_it_left_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::addColumn<int>("does");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("hold");
+        const int failed = -5001;
+        QTest::newRow("fails after reading") << int(JOB_TASK_RESTORE_CALIBRATION_SETTINGS) << int(kReads) << failed
+                                             << int(kCalibrationAsFound);
+        QTest::newRow("fails after a write") << int(JOB_TASK_RESTORE_CALIBRATION_SETTINGS) << int(kWrites) << failed
+                                             << int(kCalibrationNotHeld);
+        QTest::newRow("stopped after a table block") << int(JOB_TASK_UPDATE_LUTS) << int(kWritesTable)
+                                                     << int(JOB_RESULT_STOPPED) << int(kCalibrationNotHeld);
+        QTest::newRow("fails after giving back") << int(JOB_TASK_CALIBRATE) << int(kGivesBack) << failed
+                                                 << int(kCalibrationAsFound);
+        QTest::newRow("writes and succeeds") << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << int(kWrites) << 0
+                                             << int(kCalibrationHeld);
+        QTest::newRow("writes no calibration") << int(JOB_TASK_MEASURE) << int(kWrites) << failed
+                                               << int(kCalibrationHoldUnknown);
+    }
+    void a_calibration_writer_tells_what_it_left()
+    {
+        QFETCH(int, task);
+        QFETCH(int, does);
+        QFETCH(int, result);
+        QFETCH(int, hold);
+        static int action = 0;
+        static int ending = 0;
+        action = does;
+        ending = result;
+        installed_task writer(task, [](CPDLANConnectionObject &worker) {
+            basic_monitor &link = worker.link();
+            int value = 0, max = 0;
+            link.get_brightness(value, max);
+            if (action != kReads)
+                link.set_brightness(value + 1);
+            if (action == kWritesTable) {
+                int step = 0;
+                link.write_lut_channels(QVector<int>(24, 0), step, 1);
+            }
+            if (action == kGivesBack)
+                worker.changes().give_back(link);
+            return ending;
+        });
+        CPDLANConnectionObject worker;
+        worker_recorder seen(worker);
+        worker.set_job(lan_job({task}));
+        worker.run();
+        QCOMPARE(seen.result().job_parameters.error_code, result);
+        QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(hold));
     }
 
     void a_task_without_operation_fails_the_job_naming_it()

@@ -13,12 +13,14 @@
 #include "colour/CColorTemperature.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
+#include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/job_task_type.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "simulator/loopback_block.h"
 #include "tests/jobs/wall_task_fixture.h"
+#include "tests/support/display_settings.h"
 #include "tests/support/modal_box_answerer.h"
 #include "views/wall/KQ_central_display_widget.h"
 #include "views/wall/KQ_display_layout_widget.h"
@@ -295,16 +297,21 @@ CAdjustValue table_calibrated()
     return record;
 }
 
-// The controls a calibration run changes on a display (preset, brightness,
-// contrast, colour mode with the table it selects, the channel gains), and
-// whether the display shows its table.
+// What display |index| holds that a calibration run may change: every
+// control that takes writes, and the table it shows.
 QMap<int, int> held_settings(steps_wall &w, int index)
 {
-    QMap<int, int> held;
-    for (int code : {0x14, 0x10, 0x12, 0x268, 0x16, 0x18, 0x1A})
-        held.insert(code, w.f.control(w.handles[index], code));
-    held.insert(-1, w.f.wall().with_display(w.handles[index], [](sim_display &d) { return int(d.lut_active); }));
-    return held;
+    return w.f.wall().with_display(w.handles[index], [](sim_display &d) { return display_settings::held_by(d); });
+}
+
+// Fails the test unless each display holds what it held.
+void holds_as_before(steps_wall &w, const QList<QMap<int, int>> &before, int from = 0)
+{
+    for (int i = from; i < before.size(); ++i) {
+        const QMap<int, int> now = held_settings(w, i);
+        QVERIFY2(now == before.at(i), qPrintable(QStringLiteral("display %1: %2").arg(i).arg(
+                                          display_settings::differences(before.at(i), now))));
+    }
 }
 
 // A display that held a calibration of its own: the record says so, and the
@@ -326,25 +333,48 @@ void give_held_calibration(steps_wall &w, int index)
 }
 
 // Cancels the run with the dialog's Cancel button when |step| is first
-// reported, running |at_cancel| right then; once the jobs have ended, closes
-// the dialog that a cancel leaves open.
+// reported, running |at_cancel| right then, or while display |handle| waits
+// for the reply that the wall holds back (simulated_wall::hold_reply), which
+// it then releases; once the jobs have ended, closes the dialog that a
+// cancel leaves open.
 class cancel_at_step : public QObject
 {
 public:
     cancel_at_step(QueryThreadPool &pool, const QString &step, std::function<void()> at_cancel = nullptr)
     {
         connect(&pool, &QueryThreadPool::task_progress, this, [this, step, at_cancel](int, int, int, const QString &text) {
-            if (text != step || m_dialog)
-                return;
-            m_dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
-            if (!m_dialog)
-                return;
-            m_seen = true;
-            if (at_cancel)
-                at_cancel();
-            QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")),
-                              Qt::LeftButton);
+            if (text == step)
+                cancel(at_cancel);
         });
+        close_when_done();
+    }
+    cancel_at_step(simulated_wall &wall, int handle)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, &wall, handle] {
+            if (wall.reply_held(handle)) {
+                cancel(nullptr);
+                wall.release_reply(handle);
+            }
+        });
+        close_when_done();
+    }
+    bool cancelled() const { return m_seen; }
+
+private:
+    void cancel(const std::function<void()> &at_cancel)
+    {
+        if (m_dialog)
+            return;
+        m_dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
+        if (!m_dialog)
+            return;
+        m_seen = true;
+        if (at_cancel)
+            at_cancel();
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")), Qt::LeftButton);
+    }
+    void close_when_done()
+    {
         connect(&m_poll, &QTimer::timeout, this, [this] {
             auto *close = m_dialog ? m_dialog->findChild<QPushButton *>(QStringLiteral("close_pushButton")) : nullptr;
             if (close && close->isEnabled() && m_dialog->isVisible())
@@ -352,9 +382,7 @@ public:
         });
         m_poll.start(2);
     }
-    bool cancelled() const { return m_seen; }
 
-private:
     QPointer<KQ_multithreaded_operation_progress_dialog> m_dialog;
     QTimer m_poll;
     bool m_seen = false;
@@ -574,8 +602,7 @@ private slots:
         std::sort(errors.begin(), errors.end());
         QCOMPARE(errors, QList<int>({JOB_RESULT_CANCELLED, JOB_RESULT_CANCELLED, JOB_RESULT_CANCELLED,
                                      JOB_RESULT_STOPPED}));
-        for (int i = silent ? 1 : 0; i < kDisplays; ++i)
-            QCOMPARE(held_settings(w, i), before.at(i));
+        holds_as_before(w, before, silent ? 1 : 0);
         for (int i = 0; i < kDisplays; ++i)
             QVERIFY(!w.record(i).GetCalibrationDateTime().isNull());
 
@@ -606,6 +633,57 @@ private slots:
         QVERIFY(verify(w));
         QCOMPARE(int(view.tiles().first()->view().ring), int(tile_ring::none));
         QVERIFY(!view.tiles().at(1)->toolTip().contains(QStringLiteral("Operation removed")));
+    }
+
+    // A display calibrated through its engine, calibrated again with the
+    // engine preference off: a Cancel while the run switches the engine off
+    // (0x1147 = 1, then a wait of 4 s) gives the engine back with every
+    // other control, so the display is calibrated, as its tile, Step 4 and
+    // the Summary go on saying.
+    void a_cancel_as_the_engine_goes_off_gives_it_back()
+    {
+        steps_wall w("VW-5540QE");
+        QVERIFY2(w.ok, qPrintable(w.f.error()));
+        QVERIFY(w.attach_following_sensor());
+        QVERIFY(verify(w));
+        KQ_central_display_widget view(nullptr, &w.layout());
+        w.preferences().SetUseQuillonEngine(true);
+        {
+            modal_box_answerer boxes({QMessageBox::Yes}); // the target confirmation
+            w.dock->oncalibrate_all_displays();
+        }
+        QVERIFY2(w.jobs->errors().isEmpty(), qPrintable(w.jobs->error_text()));
+        const int first = w.handles[0];
+        QCOMPARE(w.f.control(first, control_code::kEngineSwitch), 2);
+        QList<QMap<int, int>> before;
+        for (int i = 0; i < kDisplays; ++i)
+            before << held_settings(w, i);
+
+        w.preferences().SetUseQuillonEngine(false);
+        w.jobs->clear();
+        w.f.wall().hold_reply(first, [](const sim_display &d) { return d.last_request == "E11470001"; });
+        cancel_at_step cancel(w.f.wall(), first);
+        {
+            modal_box_answerer boxes({QMessageBox::Yes});
+            w.dock->oncalibrate_all_displays();
+        }
+        QVERIFY(cancel.cancelled());
+        QList<int> errors = w.jobs->errors();
+        std::sort(errors.begin(), errors.end());
+        QCOMPARE(errors, QList<int>({JOB_RESULT_CANCELLED, JOB_RESULT_CANCELLED, JOB_RESULT_CANCELLED,
+                                     JOB_RESULT_STOPPED}));
+        QCOMPARE(w.f.control(first, control_code::kEngineSwitch), 2);
+        holds_as_before(w, before);
+
+        QCOMPARE(w.layout().get_calibration_not_held_display_indexes(false, true), QList<int>{});
+        for (KQ_display_layout_widget *tile : view.tiles())
+            QTRY_COMPARE(tile->view().status_text, string_resource(307));
+        w.dock->updateControlsStatus();
+        QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(), QStringLiteral("Complete"));
+        const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records());
+        const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
+        QVERIFY(row.connection[11].has_value());
+        QCOMPARE(row.connection[11]->text, string_resource(307));
     }
 
     void initialize_resets_records_after_a_cancelled_run()

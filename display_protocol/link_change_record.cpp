@@ -1,0 +1,121 @@
+#include "display_protocol/link_change_record.h"
+
+#include "display_protocol/basic_monitor.h"
+#include "display_protocol/control_codes.h"
+#include "display_protocol/link_status.h"
+
+#include <utility>
+
+namespace {
+
+// The patch generators' level registers are not recorded: what they hold
+// shows only while a generator is on, and the generators themselves (0x2C3,
+// 0x2C8) are recorded and given back.
+constexpr int kPatternLevels[] = {
+    control_code::kPagedLevelRed,  control_code::kPagedLevelGreen,  control_code::kPagedLevelBlue,
+    control_code::kExpertLevelRed, control_code::kExpertLevelGreen, control_code::kExpertLevelBlue,
+    control_code::kEngineLevelRed, control_code::kEngineLevelGreen, control_code::kEngineLevelBlue,
+};
+
+bool recorded(int code)
+{
+    for (int level : kPatternLevels)
+        if (level == code)
+            return false;
+    return true;
+}
+
+// Whether the display answered a command that ended with |status|, whether
+// it took it or not.
+bool answered(int status)
+{
+    return status == link_status::kOk || status == basic_monitor::kNotSupported || status == link_status::kRefused
+           || status == link_status::kResultNotZero;
+}
+
+// While one lives, each command of |link| makes one attempt, stopped or not.
+class single_attempts
+{
+public:
+    explicit single_attempts(basic_monitor &link) : m_link(link), m_attempts(link.get_retry_count())
+    {
+        m_link.set_retry_count(1);
+    }
+    ~single_attempts() { m_link.set_retry_count(m_attempts); }
+    single_attempts(const single_attempts &) = delete;
+    single_attempts &operator=(const single_attempts &) = delete;
+
+private:
+    basic_monitor &m_link;
+    int m_attempts;
+};
+
+} // namespace
+
+bool link_change_record::written(int code) const
+{
+    for (const change &c : m_changes)
+        if (c.code == code)
+            return true;
+    return false;
+}
+
+bool link_change_record::needs_found_value(int code) const
+{
+    return m_giving_back && recorded(code) && !m_read.contains(code) && !written(code);
+}
+
+void link_change_record::note_read(int code, int value)
+{
+    if (recorded(code) && !written(code))
+        m_read.insert(code, value);
+}
+
+void link_change_record::note_write(int code)
+{
+    if (!recorded(code) || written(code))
+        return;
+    const auto read = m_read.constFind(code);
+    m_changes << change{code, read != m_read.constEnd() ? std::optional<int>(*read) : std::nullopt};
+}
+
+void link_change_record::note_unrestorable_write()
+{
+    m_unrestorable = true;
+}
+
+void link_change_record::note_save()
+{
+    m_saved = true;
+}
+
+bool link_change_record::display_changed() const
+{
+    return m_lost || m_unrestorable || !m_changes.isEmpty();
+}
+
+bool link_change_record::give_back(basic_monitor &link)
+{
+    const QList<change> changes = std::exchange(m_changes, {});
+    const bool saved = std::exchange(m_saved, false);
+    bool whole = !std::exchange(m_unrestorable, false);
+    m_read.clear();
+    const basic_monitor::change_recording unrecorded(link, nullptr);
+    const basic_monitor::restoring_scope restoring(link);
+    const single_attempts once(link);
+    bool answering = true;
+    for (auto it = changes.crbegin(); it != changes.crend() && answering; ++it) {
+        if (!it->found) {
+            whole = false;
+            continue;
+        }
+        uint value = static_cast<uint>(*it->found);
+        const int status = link.set_vcp(it->code, value);
+        answering = answered(status);
+        whole = whole && status == link_status::kOk;
+    }
+    if (saved)
+        whole = answering && link.save_current_settings() == link_status::kOk && whole;
+    m_lost = m_lost || !whole;
+    return !m_lost;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QtGlobal>
+
+#include <optional>
+
+class basic_monitor;
+
+// What a task changed on a display through its link, kept so that the task
+// can give the display back what it held. While the record is open on a
+// basic_monitor (basic_monitor::change_recording), the link notes in it the
+// first write of each control with the value the control held before: the
+// last value read of it while the record was open, or else (once the record
+// is prepared to give back) the value of one read the link makes just before
+// that write. Later writes of a control change nothing in the record. Writes
+// that no value gives back (lookup-table blocks, the commands that commit
+// and apply a table) are noted as such, and a save of the current settings
+// so that a give-back stores what it wrote.
+class link_change_record
+{
+public:
+    // From now on a control that was not read before its first write is
+    // read just before it, so that give_back can write it back. Without
+    // this the record only tells whether the display changed, and the link
+    // sends nothing more for it.
+    void prepare_give_back() { m_giving_back = true; }
+
+    // --- what the link notes, while the record is open on it ---------------
+    // Whether a write of |code| needs a read first to learn what it changes.
+    bool needs_found_value(int code) const;
+    void note_read(int code, int value);
+    // |code| was written, or may have been (the write got no answer).
+    void note_write(int code);
+    void note_unrestorable_write();
+    void note_save();
+
+    // --- what a task asks ---------------------------------------------------
+    // Whether the display may differ from what the record found: a control
+    // or a table was written and not given back whole. A save alone stores
+    // what the display shows and changes nothing.
+    bool display_changed() const;
+    // Writes each changed control back to the value it was found with, the
+    // last changed first, one attempt each (also after a stop), and ends
+    // with a save where one was made. Nothing it writes is recorded. A
+    // display that leaves a write-back unanswered is given nothing more:
+    // each further write would only wait for its answer in vain. True when
+    // the display holds again what the record found: every write-back (and
+    // the save) was answered, and nothing was written that no value gives
+    // back. Afterwards display_changed() is the negation of that.
+    bool give_back(basic_monitor &link);
+
+private:
+    struct change
+    {
+        int code;
+        std::optional<int> found; // none: unread, so it cannot be given back
+    };
+
+    bool written(int code) const;
+
+    QHash<int, int> m_read;  // the last value read of each control not yet written
+    QList<change> m_changes; // in the order of their first writes
+    bool m_unrestorable = false;
+    bool m_saved = false;
+    bool m_lost = false; // a give-back was not whole
+    bool m_giving_back = false;
+};

@@ -1,0 +1,348 @@
+// The record of what a task changed on a display, open on a real display
+// link to one simulated display: what each first write finds, what the link
+// reads for it, and how the record gives the display back.
+#include "display_protocol/basic_monitor.h"
+#include "display_protocol/control_codes.h"
+#include "display_protocol/link_change_record.h"
+#include "display_protocol/link_status.h"
+#include "display_protocol/wait_service.h"
+#include "tests/display_protocol/monitor_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace control_code;
+
+const QString kAddress = loopback_block::address(1);
+const QByteArray kModel = "VW-5530Q";
+const QByteArray kEngineModel = "VW-5540QE";
+// A silent display is waited for this long (real time) per request.
+constexpr qint64 kSilentFloorMs = 100;
+
+QByteArray hex4(int value)
+{
+    return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
+}
+
+QByteArray read_frame(int code)
+{
+    return 'C' + hex4(code);
+}
+
+QByteArray write_frame(int code, int value)
+{
+    return 'E' + hex4(code) + hex4(value);
+}
+
+// The link to a display of |model| with a record open on it.
+struct recorded_link
+{
+    explicit recorded_link(const QByteArray &model = kModel, bool to_give_back = true)
+        : m(kAddress, model), open(m.monitor, &record)
+    {
+        if (to_give_back)
+            record.prepare_give_back();
+    }
+
+    bool ready() const { return m.ready(); }
+    QString failure() const { return m.failure(); }
+    int write(int code, int value)
+    {
+        uint v = static_cast<uint>(value);
+        return m.monitor.set_vcp(code, v);
+    }
+    int read(int code)
+    {
+        int value = -1, max = 0;
+        m.monitor.get_vcp_with_max(code, value, max);
+        return value;
+    }
+    int control(int code)
+    {
+        return m.display([code](sim_display &d) { return int(d.controls.value(static_cast<quint16>(code))); });
+    }
+    void force(int code, int value)
+    {
+        m.display([code, value](sim_display &d) {
+            d.controls.force(static_cast<quint16>(code), static_cast<quint16>(value));
+        });
+    }
+    // Each frame since the log was cleared: its type and body.
+    QList<QByteArray> frames() const
+    {
+        QList<QByteArray> out;
+        for (const sim_log_entry &e : m.frames())
+            out << e.type + e.body;
+        return out;
+    }
+
+    monitor_fixture m;
+    link_change_record record;
+    basic_monitor::change_recording open;
+};
+
+} // namespace
+
+class tst_link_change_record : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        wait_service::set_time_scale(0.0);
+        expect_answering_displays();
+    }
+
+    // The first write of a control records what the display held before:
+    // the value read earlier while the record was open, or else one read
+    // made just before that write. Later writes record nothing and read
+    // nothing; the give-back writes the found value, not one in between.
+    void the_first_write_records_the_found_value_data()
+    {
+        QTest::addColumn<bool>("read_before");
+        QTest::newRow("read earlier") << true;
+        QTest::newRow("read just before the write") << false;
+    }
+    void the_first_write_records_the_found_value()
+    {
+        QFETCH(bool, read_before);
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        l.force(kBrightness, 63);
+        if (read_before)
+            QCOMPARE(l.read(kBrightness), 63);
+        l.m.clear_log();
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        QCOMPARE(l.write(kBrightness, 90), 0);
+        const QList<QByteArray> first_write =
+            read_before ? QList<QByteArray>{} : QList<QByteArray>{read_frame(kBrightness)};
+        QCOMPARE(l.frames(),
+                 first_write + QList<QByteArray>({write_frame(kBrightness, 80), write_frame(kBrightness, 90)}));
+        QVERIFY(l.record.display_changed());
+
+        l.m.clear_log();
+        QVERIFY(l.record.give_back(l.m.monitor));
+        QCOMPARE(l.frames(), QList<QByteArray>{write_frame(kBrightness, 63)});
+        QCOMPARE(l.control(kBrightness), 63);
+        QVERIFY(!l.record.display_changed());
+    }
+
+    // A record not prepared to give back only tells whether the display
+    // changed: the link reads nothing more for it, and what was not read
+    // cannot be given back.
+    void an_unprepared_record_reads_nothing_more()
+    {
+        recorded_link l(kModel, false);
+        QVERIFY_FIXTURE(l);
+        l.m.clear_log();
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        QCOMPARE(l.frames(), QList<QByteArray>{write_frame(kBrightness, 80)});
+        QVERIFY(l.record.display_changed());
+        QVERIFY(!l.record.give_back(l.m.monitor));
+        QVERIFY(l.record.display_changed());
+    }
+
+    // A control whose value could not be read is written all the same, but
+    // cannot be given back: the display does not hold what it held. What
+    // can be given back still is.
+    void an_unreadable_control_cannot_be_given_back()
+    {
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        l.force(kContrast, 40);
+        l.force(kBrightness, 63);
+        QCOMPARE(l.write(kContrast, 50), 0);
+        l.m.monitor.set_retry_count(1);
+        // The read before the write comes back damaged; the write is taken.
+        l.m.display([](sim_display &d) { d.fault = {sim_fault_kind::corrupt_check, 1}; });
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        QCOMPARE(l.control(kBrightness), 80);
+
+        QVERIFY(!l.record.give_back(l.m.monitor));
+        QVERIFY(l.record.display_changed());
+        QCOMPARE(l.control(kContrast), 40);
+        QCOMPARE(l.control(kBrightness), 80);
+    }
+
+    // Last written first: each control goes back in the order that undoes
+    // the writes, whatever was written again in between.
+    void the_give_back_goes_last_written_first()
+    {
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        l.force(kColorPreset, 5);
+        l.force(kBrightness, 63);
+        l.force(kContrast, 40);
+        QCOMPARE(l.write(kColorPreset, 11), 0);
+        QCOMPARE(l.write(kBrightness, 100), 0);
+        QCOMPARE(l.write(kContrast, 50), 0);
+        QCOMPARE(l.write(kColorPreset, 8), 0);
+        l.m.clear_log();
+        QVERIFY(l.record.give_back(l.m.monitor));
+        QCOMPARE(l.frames(), QList<QByteArray>({write_frame(kContrast, 40), write_frame(kBrightness, 63),
+                                                write_frame(kColorPreset, 5)}));
+    }
+
+    // A table written block by block, or committed or applied, is no value
+    // to write back: the display does not hold what it held, though the
+    // controls the upload changed go back.
+    void table_writes_cannot_be_given_back_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<int>("upload");
+        QTest::newRow("long table") << kModel << int(kUploadLongTable);
+        QTest::newRow("engine's short table") << kEngineModel << int(kUploadShortTable);
+        QTest::newRow("commit") << kModel << int(kUploadCommit);
+        QTest::newRow("apply") << kModel << int(kUploadApply);
+    }
+    void table_writes_cannot_be_given_back()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(int, upload);
+        recorded_link l(model);
+        QVERIFY_FIXTURE(l);
+        l.force(kColorMode, 1);
+        int status = -1;
+        switch (upload) {
+        case kUploadLongTable: status = l.m.monitor.upload_lut(QVector<int>(3 * 1024, 100), 1); break;
+        case kUploadShortTable: status = l.m.monitor.upload_lut_c20b(std::vector<int>(3 * 256, 100)); break;
+        case kUploadCommit: status = l.m.monitor.send_c206(); break;
+        case kUploadApply: status = l.m.monitor.send_c207(); break;
+        }
+        QCOMPARE(status, 0);
+        QVERIFY(l.record.display_changed());
+        QVERIFY(!l.record.give_back(l.m.monitor));
+        QVERIFY(l.record.display_changed());
+        QCOMPARE(l.control(kColorMode), 1);
+    }
+
+    // A save while the record was open ends the give-back with a save, so
+    // that the display stores what it was given back; without one the
+    // give-back saves nothing. A save alone changes nothing the display shows.
+    void a_save_ends_the_give_back_with_a_save_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("not saved") << false;
+    }
+    void a_save_ends_the_give_back_with_a_save()
+    {
+        QFETCH(bool, saved);
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        if (saved) {
+            QCOMPARE(l.m.monitor.save_current_settings(), 0);
+            QVERIFY(!l.record.display_changed());
+        }
+        l.force(kBrightness, 63);
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        const int saves = l.m.display([](sim_display &d) { return d.saves; });
+        l.m.clear_log();
+        QVERIFY(l.record.give_back(l.m.monitor));
+        QCOMPARE(l.frames().first(), write_frame(kBrightness, 63));
+        QCOMPARE(l.frames().size(), saved ? 2 : 1);
+        QCOMPARE(l.m.display([](sim_display &d) { return d.saves; }), saves + (saved ? 1 : 0));
+    }
+
+    // What the give-back writes is not recorded: no read before its writes,
+    // and nothing left to give back after it.
+    void nothing_is_recorded_during_the_give_back()
+    {
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        l.force(kBrightness, 63);
+        l.force(kContrast, 40);
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        QCOMPARE(l.write(kContrast, 50), 0);
+        l.m.clear_log();
+        QVERIFY(l.record.give_back(l.m.monitor));
+        for (const QByteArray &frame : l.frames())
+            QVERIFY2(frame.startsWith('E'), frame.constData());
+        QVERIFY(!l.record.display_changed());
+        l.m.clear_log();
+        QVERIFY(l.record.give_back(l.m.monitor));
+        QVERIFY(l.frames().isEmpty());
+    }
+
+    // The patch generators are recorded, their level registers are not:
+    // those show only while a generator is on.
+    void pattern_levels_are_not_recorded()
+    {
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        QCOMPARE(l.m.monitor.set_vcp_2c8_or_2c3(2, false), 0);
+        QCOMPARE(l.m.monitor.set_rgb_levels(1023, 0, 0, false), 0);
+        l.m.clear_log();
+        QVERIFY(l.record.give_back(l.m.monitor));
+        QCOMPARE(l.frames(), QList<QByteArray>{write_frame(kPatchGenerator, 1)});
+        QCOMPARE(l.control(kPagedLevelGreen), 0);
+    }
+
+    // Writes that did not change the display are not recorded: those the
+    // display answers as not taken or refuses, one a stop kept from going out.
+    void writes_that_change_nothing_are_not_recorded()
+    {
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        l.m.display([](sim_display &d) { d.controls.set_read_only(kVcp066, 1, 1); });
+        QCOMPARE(l.write(kVcp066, 0), int(basic_monitor::kNotSupported));
+        l.m.monitor.set_retry_count(1);
+        l.m.fx.wall.refuse_writes(l.m.fx.display, kContrast);
+        QCOMPARE(l.write(kContrast, 10), int(link_status::kRefused));
+        l.m.monitor.stop_job();
+        l.m.clear_log();
+        QCOMPARE(l.write(kBrightness, 80), int(basic_monitor::kStopped));
+        QVERIFY(l.frames().isEmpty());
+        QVERIFY(!l.record.display_changed());
+    }
+
+    // Each write-back makes one attempt, also after a stop. A display that
+    // leaves one unanswered is given nothing more, and does not hold what
+    // it held.
+    void each_write_back_makes_one_attempt_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("after a stop") << true << false;
+        QTest::newRow("after a stop, silent") << true << true;
+        QTest::newRow("failed, silent") << false << true;
+    }
+    void each_write_back_makes_one_attempt()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(bool, silent);
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        l.force(kBrightness, 63);
+        l.force(kContrast, 40);
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        QCOMPARE(l.write(kContrast, 50), 0);
+        if (stopped)
+            l.m.monitor.stop_job();
+        if (silent) {
+            wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+            l.m.display([](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
+        }
+        l.m.clear_log();
+        const bool whole = l.record.give_back(l.m.monitor);
+        expect_answering_displays();
+        l.m.display([](sim_display &d) { d.fault = {}; });
+        QCOMPARE(whole, !silent);
+        QCOMPARE(l.record.display_changed(), silent);
+        if (silent) {
+            QCOMPARE(l.frames(), QList<QByteArray>{write_frame(kContrast, 40)});
+        } else {
+            QCOMPARE(l.frames(), QList<QByteArray>({write_frame(kContrast, 40), write_frame(kBrightness, 63)}));
+            QCOMPARE(l.control(kBrightness), 63);
+        }
+        QCOMPARE(l.m.monitor.get_retry_count(), 3);
+    }
+
+private:
+    enum upload_kind { kUploadLongTable, kUploadShortTable, kUploadCommit, kUploadApply };
+};
+
+QTEST_GUILESS_MAIN(tst_link_change_record)
+#include "tst_link_change_record.moc"
