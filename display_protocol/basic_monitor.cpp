@@ -535,7 +535,7 @@ int basic_monitor::apply_item(vcp_list_item &item)
         set_slow_link(false);
     const bool settles = !(item.code == control_code::kEngineMode && (item.value == 2 || item.value == 3));
     if (settles)
-        settle(static_cast<uint>(settle_time_for_control(item.code, item.value)));
+        pause_unless_stopped(static_cast<uint>(settle_time_for_control(item.code, item.value)));
     return status;
 }
 

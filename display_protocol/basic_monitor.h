@@ -287,9 +287,9 @@ private:
     // display: not when this object refused it, nor when a stop did before
     // its first attempt.
     bool may_have_reached_display(int status) const;
-    // A settle time for what the job does next, which a stop ends early:
-    // after a stop only commands that put the display back go out, and they
-    // (under a restoring_scope) wait it out in full.
+    // The wait after the engine is switched, which a stop ends early unless
+    // the display is being put back (a restoring_scope): what goes out next
+    // must find the engine switched.
     void settle(uint ms);
     // Notes in the open change record a command that ended with |status|
     // and changes the display in a way no written value gives back (a table
