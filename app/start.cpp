@@ -1,6 +1,8 @@
 #include "app/start.h"
 
 #include "app/controller/MasterControl.h"
+#include "app/controller/held_calibration.h"
+#include "app/controller/held_calibration_store.h"
 #include "app/controller/speech_setup.h"
 #include "app/controller/startup_views.h"
 #include "app/services/preferences.h"
@@ -61,6 +63,27 @@ void report_unreadable_preferences(const CPreferences &preferences)
     show_notice_box(nullptr, text, nullptr, QMessageBox::Warning, true, false);
 }
 
+// The list of displays that do not hold their calibration: a file of it
+// that could not be read is told of once, at the start after it happened,
+// and a change that could not be written once in the run, when it happens.
+void report_held_calibration_file(held_calibration_store &not_held)
+{
+    const QString refused = held_calibration_file_refused_text(not_held);
+    if (!refused.isEmpty())
+        show_notice_box(nullptr, refused, nullptr, QMessageBox::Warning, true, false);
+    // Queued: the write fails while a job's result is being delivered.
+    QObject::connect(
+        &not_held, &held_calibration_store::save_failed, &not_held,
+        [told = false](const QString &path, const QString &reason) mutable {
+            if (told)
+                return;
+            told = true;
+            show_notice_box(nullptr, held_calibration_file_unwritten_text(path, reason), nullptr, QMessageBox::Warning,
+                            true, false);
+        },
+        Qt::QueuedConnection);
+}
+
 void start_speech(MasterControl &controller)
 {
     QTextToSpeech *engine = create_text_to_speech_engine(nullptr);
@@ -75,6 +98,7 @@ void start_speech(MasterControl &controller)
 void start(MasterControl &controller)
 {
     report_unreadable_preferences(*controller.getPreferences());
+    report_held_calibration_file(*controller.getHeldCalibrations());
     controller.setQueryThreadPool(new QueryThreadPool());
     controller.setSplash(std::make_unique<splash_screen_view>());
     controller.loadModelList(QString::fromLatin1(kModelsTable));

@@ -2,10 +2,12 @@
 
 #include "colour/CMonitorTracker.h"
 
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
-void follow_stored_records(CMonitorTracker &records, QObject *context, std::function<void()> refresh)
+std::function<void()> follow_stored_records(const CMonitorTracker &records, QObject *context,
+                                            std::function<void()> refresh)
 {
     auto *gathered = new QTimer(context);
     gathered->setSingleShot(true);
@@ -27,4 +29,9 @@ void follow_stored_records(CMonitorTracker &records, QObject *context, std::func
                 gathered->start();
         },
         Qt::QueuedConnection);
+    return [gathered = QPointer<QTimer>(gathered), refresh] {
+        if (gathered)
+            gathered->stop();
+        refresh();
+    };
 }

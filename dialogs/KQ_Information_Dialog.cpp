@@ -1,6 +1,7 @@
 #include "dialogs/KQ_Information_Dialog.h"
 
 #include "app/controller/MasterControl.h"
+#include "app/controller/calibration_states.h"
 #include "app/controller/color_calc_utils.h"
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
@@ -107,7 +108,7 @@ KQ_Information_Dialog::KQ_Information_Dialog(QWidget *parent)
     setWindowFlags(Qt::Tool);
     m_connectionHeaders = connection_summary_headers();
     m_calibrationHeaders = calibration_summary_headers();
-    prepare_table(m_ui->connection_summary_tableWidget, m_connectionHeaders);
+    prepare_table(m_ui->connection_summary_tableWidget, two_line_headers(m_connectionHeaders));
     prepare_table(m_ui->calibration_summary_tableWidget, m_calibrationHeaders);
 
     m_refillTimer->setSingleShot(true);
@@ -119,6 +120,8 @@ KQ_Information_Dialog::KQ_Information_Dialog(QWidget *parent)
         connect(g_master->getLayoutManager(), &layout_manager::layout_changed, this,
                 &KQ_Information_Dialog::request_update_info);
         connect(g_master, &MasterControl::targetChanged, this, &KQ_Information_Dialog::request_update_info);
+        connect(g_master->getCalibrationStates(), &calibration_states::changed, this,
+                &KQ_Information_Dialog::request_update_info);
     }
     connect(m_ui->connection_summary_tableWidget, &QTableWidget::itemSelectionChanged, this,
             &KQ_Information_Dialog::connection_summary_rowSelectionChanged);
@@ -197,8 +200,8 @@ void KQ_Information_Dialog::update_info()
         return;
     QTableWidget *connection = m_ui->connection_summary_tableWidget;
     QTableWidget *calibration = m_ui->calibration_summary_tableWidget;
-    const QList<wall_display> displays =
-        read_wall_displays(*g_master->getLayoutManager(), *g_master->getMonitorTracker());
+    const QList<wall_display> displays = read_wall_displays(
+        *g_master->getLayoutManager(), *g_master->getMonitorTracker(), g_master->getHeldCalibrations());
     const int count = displays.size();
     if (connection->rowCount() != count)
         connection->setRowCount(count);
@@ -264,7 +267,7 @@ QString KQ_Information_Dialog::report_html() const
         inputs.project_file_path = g_master->getProjectFilePath();
         layout_manager &layout = *g_master->getLayoutManager();
         layout.get_size(inputs.columns, inputs.rows);
-        inputs.displays = read_wall_displays(layout, *g_master->getMonitorTracker());
+        inputs.displays = read_wall_displays(layout, *g_master->getMonitorTracker(), g_master->getHeldCalibrations());
     }
     inputs.connection = table_contents(m_ui->connection_summary_label->text(), m_connectionHeaders,
                                        m_ui->connection_summary_tableWidget);

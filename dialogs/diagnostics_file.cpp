@@ -250,8 +250,7 @@ QString display_block(int index, const wall_display &display, const CTargetValue
     if (!display.readable)
         return text + QStringLiteral(" No data available") + kEnd + kEnd;
     text += identity(display.item, display.record);
-    text += QStringLiteral("Status: ")
-        + display_status_text(display.item, display.has_record ? &display.record : nullptr) + kEnd;
+    text += QStringLiteral("Status: ") + display_status_text(display) + kEnd;
     if (display.has_record)
         text += record_text(display.record, target) + kEnd;
     return text + kEnd;
@@ -272,7 +271,8 @@ int write_diagnostics_file(const QString &path)
     if (!g_master)
         return kDiagnosticsSaveFailed;
     const QByteArray bytes = diagnostics_text(
-        g_master->getTarget(), read_wall_displays(*g_master->getLayoutManager(), *g_master->getMonitorTracker()));
+        g_master->getTarget(), read_wall_displays(*g_master->getLayoutManager(), *g_master->getMonitorTracker(),
+                                                  g_master->getHeldCalibrations()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return kDiagnosticsSaveFailed;

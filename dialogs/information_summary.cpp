@@ -102,12 +102,13 @@ summary_cell status_cell(const display_layout_item &item, const wall_display &di
 {
     const CAdjustValue &record = display.record;
     summary_cell cell;
-    cell.text = display_status_text(item, display.has_record ? &record : nullptr);
+    cell.text = display_status_text(display);
     const bool calibrated = item.enabled && !item.id_conflict && !item.duplicate_display
-        && item.verify_status == display_layout_item::kVerified && display.has_record && is_calibrated(record);
+        && item.verify_status == display_layout_item::kVerified
+        && calibration_of(display) != calibration_state::uncalibrated;
     if (!calibrated)
         return cell;
-    if (calibration_not_held(item, true)) {
+    if (calibration_of(display) == calibration_state::not_applied) {
         cell.icon = QString::fromLatin1(kAlertIcon);
         cell.tooltip = calibration_not_held_advice();
         return cell;
@@ -463,4 +464,25 @@ QStringList calibration_summary_headers()
             tr("Calibrated\nBrightness\nSetting"),
             tr("Calibrated\nColor Settings"),
             tr("Uniformity Settings")};
+}
+
+QStringList two_line_headers(const QStringList &headers)
+{
+    QStringList shown;
+    for (const QString &header : headers) {
+        if (header.contains(QLatin1Char('\n'))) {
+            shown << header;
+            continue;
+        }
+        // The space after which the longer of the two lines is shortest.
+        const auto longer_line = [&header](int space) { return std::max(space, int(header.size()) - space - 1); };
+        int best = -1;
+        for (int space = header.indexOf(QLatin1Char(' ')); space >= 0;
+             space = header.indexOf(QLatin1Char(' '), space + 1)) {
+            if (best < 0 || longer_line(space) < longer_line(best))
+                best = space;
+        }
+        shown << (best < 0 ? header : QString(header).replace(best, 1, QLatin1Char('\n')));
+    }
+    return shown;
 }

@@ -53,3 +53,9 @@ summary_row build_summary_row(const wall_display &display, const CTargetValue &t
 // The tables' header labels, in column order.
 QStringList connection_summary_headers();
 QStringList calibration_summary_headers();
+// Headers as a table shows them on a laptop's screen: a header of several
+// words on one line goes on two, broken where the two lines come out most
+// even, so that the connection table's last column, the status, shows
+// whole. Headers with a line break of their own stay as they are, and so
+// does the report.
+QStringList two_line_headers(const QStringList &headers);

@@ -27,17 +27,18 @@ enum status_string_id {
     kStatusDuplicateDisplay = 318,
 };
 
-int verified_status_id(const CAdjustValue *record)
+int verified_status_id(const wall_display &display)
 {
-    if (record && is_calibrated(*record))
+    if (calibration_of(display) != calibration_state::uncalibrated)
         return kStatusCalibrated;
-    if (record && is_measured(*record))
+    if (display.has_record && is_measured(display.record))
         return kStatusMeasured;
     return kStatusVerified;
 }
 
-int status_id(const display_layout_item &item, const CAdjustValue *record)
+int status_id(const wall_display &display)
 {
+    const display_layout_item &item = display.item;
     if (!item.enabled)
         return kStatusDisabled;
     if (item.id_conflict)
@@ -49,7 +50,7 @@ int status_id(const display_layout_item &item, const CAdjustValue *record)
     case display_layout_item::kNotPoweredOn:
         return kStatusNotVerified;
     case display_layout_item::kVerified:
-        return verified_status_id(record);
+        return verified_status_id(display);
     case display_layout_item::kVerifyFailed:
         return kStatusVerifyFailed;
     case display_layout_item::kUnsupportedModel:
@@ -63,11 +64,11 @@ int status_id(const display_layout_item &item, const CAdjustValue *record)
 
 } // namespace
 
-QString display_status_text(const display_layout_item &item, const CAdjustValue *record)
+QString display_status_text(const wall_display &display)
 {
-    const int id = status_id(item, record);
+    const int id = status_id(display);
     // On one line: a table cell and a line of the diagnostics file.
-    if (id == kStatusCalibrated && calibration_not_held(item, true))
+    if (id == kStatusCalibrated && calibration_of(display) == calibration_state::not_applied)
         return calibration_not_held_text().replace(QLatin1Char('\n'), QLatin1Char(' '));
     return id == 0 ? QString() : string_resource(id);
 }

@@ -6,17 +6,17 @@
 
 class CAdjustValue;
 class CTargetValue;
-struct display_layout_item;
+struct wall_display;
 
 // Texts and values that the information dialog, its report and the
 // diagnostics file show alike.
 
 // A display's status: the first that applies of disabled, ID conflict,
 // duplicate display, then by its verification status (verified ones as
-// calibrated, measured or verified by |record|; null for a display without
-// a record; a calibrated one that does not hold its calibration says so).
-// Empty for an unknown verification status.
-QString display_status_text(const display_layout_item &item, const CAdjustValue *record);
+// calibrated, measured or verified by their records and calibration states;
+// a calibrated one that does not hold its calibration says so). Empty for an
+// unknown verification status.
+QString display_status_text(const wall_display &display);
 
 // The target's white point text; a white given in kelvin is followed by
 // " (CIE xy x, y)" in the operator's locale.

@@ -1,10 +1,12 @@
 #include "dialogs/wall_display_records.h"
 
+#include "app/controller/held_calibration_store.h"
 #include "app/controller/layout_manager.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/monitor_tracker_item.h"
 
-QList<wall_display> read_wall_displays(const layout_manager &layout, const CMonitorTracker &records)
+QList<wall_display> read_wall_displays(const layout_manager &layout, const CMonitorTracker &records,
+                                       const held_calibration_store *not_held)
 {
     QList<wall_display> displays;
     const int count = layout.item_count();
@@ -15,10 +17,17 @@ QList<wall_display> read_wall_displays(const layout_manager &layout, const CMoni
             monitor_tracker_item key(display.item.model_name, display.item.serial_number);
             display.has_record = records.GetAdjustValue(key) >= 0;
             display.record = key;
+            display.listed_not_held =
+                not_held && not_held->not_held(display.item.model_name, display.item.serial_number);
         }
         displays.append(display);
     }
     return displays;
+}
+
+calibration_state calibration_of(const wall_display &display)
+{
+    return calibration_state_of(display.has_record ? &display.record : nullptr, display.listed_not_held);
 }
 
 bool is_calibrated(const CAdjustValue &record)

@@ -2,6 +2,7 @@
 
 #include "display_protocol/wait_service.h"
 #include "jobs/CPDLANConnectionObject.h"
+#include "jobs/calibration_verdict.h"
 #include "jobs/job_meta_types.h"
 #include "jobs/job_task_type.h"
 
@@ -40,6 +41,9 @@ QueryThreadPool::QueryThreadPool(worker_factory factory, int max_running, QObjec
     register_job_meta_types();
     m_ending_check.setInterval(kEndingCheckMs);
     connect(&m_ending_check, &QTimer::timeout, this, &QueryThreadPool::delete_ended_threads);
+    // First of all receivers: whoever hears of a result finds its display's
+    // word on its calibration already in place.
+    connect(this, &QueryThreadPool::send_job_results, this, &apply_program_calibration_verdict);
 }
 
 QueryThreadPool::~QueryThreadPool()

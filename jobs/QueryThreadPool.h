@@ -21,6 +21,9 @@ class QThread;
 // sensor. Pending jobs start in priority order; a job passed over because
 // its link or the sensor is busy keeps its place.
 //
+// What each result tells about its display's calibration is applied
+// (calibration_verdict.h) before any other receiver hears of the result.
+//
 // Lives on the user-interface thread; all slots run there. Workers reach it
 // only through queued signals, except stop_job, which is delivered directly
 // so that the stop flags rise at once. Signals are emitted with no mutex

@@ -1,5 +1,7 @@
 #include "app/controller/MasterControl.h"
 
+#include "app/controller/calibration_states.h"
+#include "app/controller/held_calibration_store.h"
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
 #include "app/controller/splash_message.h"
@@ -27,8 +29,10 @@ constexpr int kSplashLogoStringId = 14;
 
 MasterControl::MasterControl(QObject *parent)
     : QObject(parent), m_preferences(std::make_unique<CPreferences>()),
-      m_monitorTracker(std::make_unique<CMonitorTracker>())
+      m_monitorTracker(std::make_unique<CMonitorTracker>()),
+      m_heldCalibrations(std::make_unique<held_calibration_store>(held_calibration_store::default_path()))
 {
+    m_heldCalibrations->load();
     g_information_dialog = nullptr;
     shell_registry::register_model_list(&m_modelList);
 
@@ -37,6 +41,8 @@ MasterControl::MasterControl(QObject *parent)
     m_monitor = new basic_monitor(this);
     g_monitor = m_monitor;
     m_layoutManager = new layout_manager(m_monitorTracker.get(), m_preferences.get(), this);
+    m_layoutManager->set_held_calibrations(m_heldCalibrations.get());
+    m_calibrationStates = new calibration_states(*m_layoutManager, *m_monitorTracker, *m_heldCalibrations, this);
 
     // The detection reports from its own thread, so these arrive queued.
     connect(m_targetSensor, &CTargetSensor::detectedSensor, this, &MasterControl::detectedSensorIn);
@@ -58,9 +64,14 @@ MasterControl::~MasterControl()
     g_information_dialog = nullptr; // goes with the main window
     m_mainWindow.reset();
     destroyTextToSpeech();
+    // The pool's last results may still change what the displays hold.
     destroyQueryThreadPool();
     shell_registry::register_model_list(nullptr);
     m_modelList.clear();
+    delete m_calibrationStates;
+    m_calibrationStates = nullptr;
+    m_layoutManager->set_held_calibrations(nullptr);
+    m_heldCalibrations.reset();
     m_monitorTracker.reset();
     // Writes the preferences file: the only time it is written.
     m_preferences.reset();

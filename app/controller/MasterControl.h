@@ -18,6 +18,8 @@ class QTextToSpeech;
 class QueryThreadPool;
 class SensorDetectThread;
 class basic_monitor;
+class calibration_states;
+class held_calibration_store;
 class layout_manager;
 class main_window_view;
 class speech_output_registration;
@@ -45,6 +47,10 @@ public:
     basic_monitor *getMonitor() const { return m_monitor; }
     CMonitorTracker *getMonitorTracker() const { return m_monitorTracker.get(); }
     CPreferences *getPreferences() const { return m_preferences.get(); }
+    // The displays that do not hold their calibration, read from their file
+    // at construction; and each display's calibration state.
+    held_calibration_store *getHeldCalibrations() const { return m_heldCalibrations.get(); }
+    calibration_states *getCalibrationStates() const { return m_calibrationStates; }
     // Null until start-up hands the engine over.
     QTextToSpeech *getTextToSpeech() const { return m_textToSpeech; }
     // Null until the application hands its pool over.
@@ -124,6 +130,8 @@ private:
     QString m_sensorName;
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CMonitorTracker> m_monitorTracker;
+    std::unique_ptr<held_calibration_store> m_heldCalibrations;
+    calibration_states *m_calibrationStates = nullptr;
     bool m_startupCompleted = false;
     layout_manager *m_layoutManager = nullptr;
     mutable QMutex m_targetMutex;

@@ -55,10 +55,6 @@ struct display_layout_item
     QString display_text;
     job_status_block job_status;
     qint32 orientation = kOrientationNotSet;
-    // Known to this run only, never stored: a stopped or failed job left the
-    // display without the calibration its record keeps, or a calibration
-    // without its lookup table. A job that writes the calibration clears it.
-    bool calibration_not_held = false;
 };
 
 // Recomputes id_conflict and duplicate_display of every item from the

@@ -2,15 +2,37 @@
 
 #include <QString>
 
+class CAdjustValue;
+class held_calibration_store;
 struct display_layout_item;
 
-// Whether the display lacks the calibration its record keeps: the record has
-// one (|record_calibrated|), and a stopped or failed job left the display
-// without it (or a calibration without its lookup table). While a job of the
-// display runs or waits, its progress tells the story instead.
-bool calibration_not_held(const display_layout_item &item, bool record_calibrated);
+// What the window calls a display's calibration. This one rule decides it
+// for the wall view, the Actions dock, the Summary and the diagnostics
+// file, whatever runs on the display meanwhile: a display that does not
+// hold its calibration stays so while a new run on it is under way, until
+// a run ends with the display holding it.
+enum class calibration_state {
+    uncalibrated, // no record, or no calibration in it
+    held,         // the display holds the calibration its record keeps
+    not_applied,  // a job left the display without that calibration
+};
+
+// From the display's record (null when it has none) and whether the
+// display is on the list of those that do not hold their calibration.
+calibration_state calibration_state_of(const CAdjustValue *record, bool listed_not_held);
+// The same, looking the display of |item| up in |not_held| (null: none listed).
+calibration_state calibration_state_of(const display_layout_item &item, const CAdjustValue *record,
+                                       const held_calibration_store *not_held);
 
 // What the wall view and the summary call such a display, on two lines.
 QString calibration_not_held_text();
 // Why, and how to put the calibration back.
 QString calibration_not_held_advice();
+
+// What the start tells when the file of displays that do not hold their
+// calibration was refused (held_calibration_store::load): where it is kept,
+// or why it could not be set aside. Empty when the file was read.
+QString held_calibration_file_refused_text(const held_calibration_store &not_held);
+// What is told when that file could not be written: its path and the
+// system's reason.
+QString held_calibration_file_unwritten_text(const QString &path, const QString &reason);

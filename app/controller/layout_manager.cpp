@@ -272,9 +272,10 @@ QList<int> layout_manager::get_uncalibrated_display_indexes(bool current_only, b
 
 QList<int> layout_manager::get_calibration_not_held_display_indexes(bool current_only, bool enabled_only)
 {
-    return indexesWithRecord(current_only, enabled_only, [](const display_layout_item &item, const CAdjustValue &record) {
-        return calibration_not_held(item, calibrated(record));
-    });
+    return indexesWithRecord(
+        current_only, enabled_only, [this](const display_layout_item &item, const CAdjustValue &record) {
+            return calibration_state_of(item, &record, m_notHeld) == calibration_state::not_applied;
+        });
 }
 
 QList<int> layout_manager::get_unmeasured_display_indexes(bool current_only, bool enabled_only)
@@ -415,9 +416,6 @@ void layout_manager::update_display_model_info_status_item(int position, QString
     if (!isIndex(position))
         return;
     display_layout_item &item = m_items[position];
-    // Another display at this place holds whatever it holds.
-    if (item.model_name != model_name || item.serial_number != serial_number)
-        item.calibration_not_held = false;
     item.model_name = model_name;
     item.serial_number = serial_number;
     if (verify_status >= 0)
@@ -430,14 +428,6 @@ void layout_manager::update_display_model_info_status_item(int position, QString
 void layout_manager::selection_changed(int position)
 {
     m_currentIndex = position;
-}
-
-void layout_manager::set_calibration_held(int position, bool held)
-{
-    if (!isIndex(position) || m_items[position].calibration_not_held == !held)
-        return;
-    m_items[position].calibration_not_held = !held;
-    emit layout_changed();
 }
 
 void layout_manager::reset_all_display_job_status_info_item()

@@ -13,6 +13,7 @@
 class CAdjustValue;
 class CMonitorTracker;
 class CPreferences;
+class held_calibration_store;
 
 // The model of the video wall: its displays in numbering order with their
 // positions, links and state, the wall's size and numbering options, the
@@ -32,6 +33,8 @@ public:
     // |records| is the store the record-joined queries look in, |preferences|
     // gives the serial port of reset displays; either may be null.
     layout_manager(CMonitorTracker *records, CPreferences *preferences, QObject *parent = nullptr);
+    // The displays that do not hold their calibration, for the queries below; may be null.
+    void set_held_calibrations(const held_calibration_store *not_held) { m_notHeld = not_held; }
 
     // 0, or -1 for an index outside the list.
     int get_item(int index, display_layout_item &item) const;
@@ -82,7 +85,7 @@ public:
     QList<int> get_calibrated_display_indexes(bool current_only, bool enabled_only);
     QList<int> get_calibrated_display_indexes_by_mode(quint8 mode, bool current_only, bool enabled_only);
     QList<int> get_uncalibrated_display_indexes(bool current_only, bool enabled_only);
-    // Calibrated displays that do not hold their calibration now.
+    // Calibrated displays that do not hold their calibration (held_calibration.h).
     QList<int> get_calibration_not_held_display_indexes(bool current_only, bool enabled_only);
     QList<int> get_unmeasured_display_indexes(bool current_only, bool enabled_only);
     // Verified displays with the internal calibration engine; narrowed to the
@@ -116,9 +119,6 @@ public slots:
                                                int verify_status);
     void selection_changed(int position);
     void reset_all_display_job_status_info_item();
-    // What a finished job left on the display at |position|: its calibration,
-    // or not.
-    void set_calibration_held(int position, bool held);
 
 private:
     using record_test = std::function<bool(const display_layout_item &, const CAdjustValue &)>;
@@ -133,6 +133,7 @@ private:
 
     CMonitorTracker *m_records;
     CPreferences *m_preferences;
+    const held_calibration_store *m_notHeld = nullptr;
     QList<display_layout_item> m_items;
     qint32 m_columns = 0;
     qint32 m_rows = 0;

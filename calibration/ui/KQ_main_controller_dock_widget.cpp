@@ -4,6 +4,7 @@
 
 #include "app/controller/MasterControl.h"
 #include "app/controller/calibration_record_reset.h"
+#include "app/controller/calibration_states.h"
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
 #include "app/services/preferences.h"
@@ -80,6 +81,9 @@ KQ_main_controller_dock_widget::KQ_main_controller_dock_widget(QWidget *parent)
     link(ui->update_uniformity_display_pushButton, &dock::onupdate_uniformity_display_pushButton);
     ui->initialize_selected_display_status_static_label->hide();
     ui->initialize_selected_display_status_label->hide();
+    // Step 4 tells at once how many displays hold their calibration.
+    if (calibration_states *states = g_master ? g_master->getCalibrationStates() : nullptr)
+        connect(states, &calibration_states::changed, this, &KQ_main_controller_dock_widget::updateControlsStatus);
     update_graphics();
 }
 

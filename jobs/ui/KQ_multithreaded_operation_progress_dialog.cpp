@@ -12,7 +12,6 @@
 #include "app/services/ui/voice_prompts.h"
 #include "colour/luminance_units.h"
 #include "display_protocol/wait_service.h"
-#include "jobs/calibration_hold.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_task_type.h"
 #include "jobs/operation_progress_rules.h"
@@ -167,9 +166,8 @@ KQ_multithreaded_operation_progress_dialog::KQ_multithreaded_operation_progress_
     m_close_timer.setSingleShot(true);
     m_close_timer.setInterval(wait_service::timer_interval_ms(kCloseDelayMs));
     connect(&m_close_timer, &QTimer::timeout, this, &QDialog::accept);
-
-    if (layout_manager *layout = program_layout())
-        layout->reset_all_display_job_status_info_item();
+    // The other displays keep what their last jobs left, to their next job:
+    // a display's status starts afresh as a job of this dialog is queued for it.
     fit_dialog_to_screen(*this);
 }
 
@@ -445,12 +443,6 @@ void KQ_multithreaded_operation_progress_dialog::job_results(job_list_item job)
         show_error(job);
     else
         queue_follow_up(job);
-    // After the follow-up's queueing has reached the wall: a display whose
-    // table is on its way is not shown as lacking it.
-    if (layout_manager *layout = program_layout()) {
-        if (const std::optional<bool> held = holds_calibration_after(job))
-            layout->set_calibration_held(job.position, *held);
-    }
     refresh_retry();
 }
 

@@ -35,6 +35,31 @@ private slots:
         records.SetAdjustValue(monitor_tracker_item(QStringLiteral("P555"), QStringLiteral("SN0")));
         QCOMPARE(refreshes, 2);
     }
+
+    // News that cannot wait refreshes at once through the returned call, in
+    // place of the gathered refresh then due.
+    void refresh_now_takes_the_place_of_a_gathered_one()
+    {
+        CMonitorTracker records;
+        QObject context;
+        int refreshes = 0;
+        const std::function<void()> now = follow_stored_records(records, &context, [&refreshes] { ++refreshes; });
+        now();
+        QCOMPARE(refreshes, 1);
+
+        std::unique_ptr<QThread> worker(QThread::create([&records] {
+            for (int i = 0; i < 50; ++i)
+                records.SetAdjustValue(monitor_tracker_item(QStringLiteral("P555"), QStringLiteral("SN%1").arg(i)));
+        }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        // The stored records' reports taken in, their refresh due.
+        QCoreApplication::sendPostedEvents();
+        now();
+        QCOMPARE(refreshes, 2);
+        QTest::qWait(20);
+        QCOMPARE(refreshes, 2);
+    }
 };
 
 QTEST_MAIN(tst_stored_records_follower)

@@ -395,7 +395,8 @@ void tst_diagnostics_file::write_file()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, diagnostics_text(wall.controller().getTarget(),
-                                     read_wall_displays(wall.layout(), wall.records())));
+                                     read_wall_displays(wall.layout(), wall.records(),
+                                                        wall.controller().getHeldCalibrations())));
     QVERIFY(bytes.contains(QStringLiteral("Serial#: Série ü\r\n").toUtf8()));
 }
 

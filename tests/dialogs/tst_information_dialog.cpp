@@ -147,6 +147,8 @@ void tst_information_dialog::form()
     QTableWidget *connection = connection_table(dialog);
     QCOMPARE(connection->columnCount(), 12);
     QCOMPARE(connection->horizontalHeaderItem(10)->text(), QStringLiteral("Update Factory\nColor Calibration"));
+    // Headers of several words take two lines, so that the Status column fits a laptop's screen.
+    QCOMPARE(connection->horizontalHeaderItem(4)->text(), QStringLiteral("Firmware\nVersion"));
     QCOMPARE(calibration_table(dialog)->columnCount(), 13);
     QCOMPARE(calibration_table(dialog)->horizontalHeaderItem(12)->text(), QStringLiteral("Uniformity Settings"));
     QCOMPARE(connection->editTriggers(), QAbstractItemView::NoEditTriggers);

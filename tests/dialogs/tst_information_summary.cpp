@@ -429,6 +429,7 @@ private slots:
     void status_rules_data();
     void status_rules();
     void orientation_icon_is_not_for_the_report();
+    void headers_on_two_lines();
 };
 
 void tst_information_summary::rows_data()
@@ -476,20 +477,25 @@ void tst_information_summary::status_rules_data()
     QTest::addColumn<bool>("duplicate");
     QTest::addColumn<int>("verify");
     QTest::addColumn<int>("record"); // 0 none, 1 measured, 2 calibrated
+    QTest::addColumn<bool>("listed"); // as not holding its calibration
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("disabled first") << false << true << true << 1 << 2 << "Disabled";
-    QTest::newRow("ID conflict before duplicate") << true << true << true << 1 << 2 << "ID Conflict";
-    QTest::newRow("duplicate display") << true << false << true << 1 << 2 << "Duplicate display";
-    QTest::newRow("not verified") << true << false << false << 0 << 2 << "Not verified";
-    QTest::newRow("not powered on reads not verified") << true << false << false << 5 << 2 << "Not verified";
-    QTest::newRow("verified and calibrated") << true << false << false << 1 << 2 << "Calibrated";
-    QTest::newRow("verified and measured") << true << false << false << 1 << 1 << "Measured";
-    QTest::newRow("verified without record") << true << false << false << 1 << 0 << "Verified";
-    QTest::newRow("verify failed") << true << false << false << 2 << 2 << "Verify failed";
-    QTest::newRow("unsupported model") << true << false << false << 3 << 0 << "Unsupported Model";
-    QTest::newRow("unsupported firmware") << true << false << false << 4 << 0 << "Unsupported Firmware";
-    QTest::newRow("unknown status") << true << false << false << 7 << 2 << "";
+    QTest::newRow("disabled first") << false << true << true << 1 << 2 << false << "Disabled";
+    QTest::newRow("ID conflict before duplicate") << true << true << true << 1 << 2 << false << "ID Conflict";
+    QTest::newRow("duplicate display") << true << false << true << 1 << 2 << false << "Duplicate display";
+    QTest::newRow("not verified") << true << false << false << 0 << 2 << false << "Not verified";
+    QTest::newRow("not powered on reads not verified") << true << false << false << 5 << 2 << false << "Not verified";
+    QTest::newRow("verified and calibrated") << true << false << false << 1 << 2 << false << "Calibrated";
+    QTest::newRow("verified and measured") << true << false << false << 1 << 1 << false << "Measured";
+    QTest::newRow("verified without record") << true << false << false << 1 << 0 << false << "Verified";
+    QTest::newRow("verify failed") << true << false << false << 2 << 2 << false << "Verify failed";
+    QTest::newRow("unsupported model") << true << false << false << 3 << 0 << false << "Unsupported Model";
+    QTest::newRow("unsupported firmware") << true << false << false << 4 << 0 << false << "Unsupported Firmware";
+    QTest::newRow("calibrated, not applied") << true << false << false << 1 << 2 << true
+                                             << "Calibration not applied";
+    QTest::newRow("measured, listed") << true << false << false << 1 << 1 << true << "Measured";
+    QTest::newRow("not verified, listed") << true << false << false << 0 << 2 << true << "Not verified";
+    QTest::newRow("unknown status") << true << false << false << 7 << 2 << false << "";
 }
 
 void tst_information_summary::status_rules()
@@ -499,6 +505,7 @@ void tst_information_summary::status_rules()
     QFETCH(bool, duplicate);
     QFETCH(int, verify);
     QFETCH(int, record);
+    QFETCH(bool, listed);
     QFETCH(QString, status);
 
     wall_display display = record == 2 ? calibrated_display() : record == 1 ? measured_display() : verified_display();
@@ -506,12 +513,15 @@ void tst_information_summary::status_rules()
     display.item.id_conflict = conflict;
     display.item.duplicate_display = duplicate;
     display.item.verify_status = verify;
+    display.listed_not_held = listed;
     const summary_row row = build_summary_row(display, specified_target(160.0), {});
     QVERIFY(row.connection[11]);
     QCOMPARE(row.connection[11]->text, status);
-    // Only a calibrated status carries a picture.
-    if (status != QStringLiteral("Calibrated"))
+    // Only a calibrated status carries a picture; one not applied, the warning.
+    if (!status.startsWith(QStringLiteral("Calibrat")))
         QVERIFY(row.connection[11]->icon.isEmpty());
+    if (status == QStringLiteral("Calibration not applied"))
+        QCOMPARE(row.connection[11]->icon, QStringLiteral(":/images/Resources/alerts_yellow_icon_20.png"));
 }
 
 void tst_information_summary::orientation_icon_is_not_for_the_report()
@@ -520,6 +530,23 @@ void tst_information_summary::orientation_icon_is_not_for_the_report()
     QVERIFY(row.connection[6]);
     QVERIFY(!row.connection[6]->icon.isEmpty());
     QVERIFY(!row.connection[6]->icon_for_report);
+}
+
+// The connection table's headers as the dialog shows them: several words go
+// on two lines as evenly as they break; one word, or a break of their own,
+// stays.
+void tst_information_summary::headers_on_two_lines()
+{
+    QCOMPARE(two_line_headers({QStringLiteral("Port"), QStringLiteral("Monitor ID"),
+                               QStringLiteral("Firmware Version"), QStringLiteral("Update Factory\nColor Calibration"),
+                               QStringLiteral("Uncalibrated White Point (CIE xy)"), QString()}),
+             QStringList({QStringLiteral("Port"), QStringLiteral("Monitor\nID"), QStringLiteral("Firmware\nVersion"),
+                          QStringLiteral("Update Factory\nColor Calibration"),
+                          QStringLiteral("Uncalibrated White\nPoint (CIE xy)"), QString()}));
+    const QStringList shown = two_line_headers(connection_summary_headers());
+    QCOMPARE(shown.size(), connection_summary_headers().size());
+    for (const QString &header : shown)
+        QVERIFY2(header.count(QLatin1Char('\n')) <= 1, qPrintable(header));
 }
 
 QTEST_GUILESS_MAIN(tst_information_summary)

@@ -76,6 +76,13 @@ void headless_controller::shut_down()
     m_controller.reset();
 }
 
+void headless_controller::restart()
+{
+    shut_down();
+    m_controller = std::make_unique<MasterControl>();
+    g_master = m_controller.get();
+}
+
 void headless_controller::create_wall(int columns, int rows, const QString &first_address)
 {
     QCOMPARE(layout().create_layout(columns, rows, 1, 0, first_address, display_layout_item::kLan, true, true,

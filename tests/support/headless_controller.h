@@ -47,6 +47,9 @@ public:
     // Destroys the controller now (its preferences file is written), for
     // tests of what shutdown leaves behind; the accessors are unusable after.
     void shut_down();
+    // Ends the controller and starts a new one in the same home folder: the
+    // next run of the program, with what the last one left on the disk.
+    void restart();
 
     // A LAN wall numbered row by row from the top left, monitor IDs from 1,
     // one address per display from |first_address| upward. Fails the test

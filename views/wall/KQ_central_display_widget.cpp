@@ -1,6 +1,7 @@
 #include "views/wall/KQ_central_display_widget.h"
 
 #include "app/controller/MasterControl.h"
+#include "app/controller/calibration_states.h"
 #include "app/controller/layout_builder.h"
 #include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
@@ -56,6 +57,7 @@ KQ_central_display_widget::KQ_central_display_widget(QWidget *parent, layout_man
     setLayout(m_grid);
     follow_records();
     follow_layout();
+    follow_calibration_states();
     emit selection_changed_out(0);
 }
 
@@ -64,7 +66,7 @@ KQ_central_display_widget::KQ_central_display_widget(QWidget *parent, layout_man
 void KQ_central_display_widget::follow_records()
 {
     if (CMonitorTracker *records = g_master ? g_master->getMonitorTracker() : nullptr)
-        follow_stored_records(*records, this, [this] { refresh_tiles(); });
+        m_refresh_with_records = follow_stored_records(*records, this, [this] { refresh_tiles(); });
 }
 
 // An operation marks every display of the wall in turn, and each finished
@@ -80,6 +82,15 @@ void KQ_central_display_widget::follow_layout()
         if (index >= 0 && index < m_tiles.size())
             m_tiles.at(index)->display_job_status_info_item_changed(index);
     });
+}
+
+// A display's word on its calibration shows as soon as it changes, with the
+// records stored by the jobs so far: their gathered refresh is then not needed.
+void KQ_central_display_widget::follow_calibration_states()
+{
+    calibration_states *states = g_master ? g_master->getCalibrationStates() : nullptr;
+    if (states && m_refresh_with_records)
+        connect(states, &calibration_states::changed, this, [this] { m_refresh_with_records(); });
 }
 
 void KQ_central_display_widget::refresh_tiles()

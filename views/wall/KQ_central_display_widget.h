@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class KQ_display_layout_widget;
 class QGridLayout;
 class QSpacerItem;
@@ -46,6 +48,7 @@ private:
     void place_spacers();
     void follow_records();
     void follow_layout();
+    void follow_calibration_states();
     void refresh_tiles();
 
     QGridLayout *m_grid;
@@ -56,4 +59,6 @@ private:
     QSpacerItem *m_right = nullptr;
     bool m_expand = false;
     frame_pacer m_layout_changes;
+    // Refreshes at once in place of the gathered refresh of the records the jobs store.
+    std::function<void()> m_refresh_with_records;
 };

@@ -108,6 +108,7 @@ void KQ_display_layout_widget::updateInfo(const CTargetValue &target)
     read_item(); // a failed read keeps the last copy
     tile_inputs inputs;
     inputs.target = &target;
+    inputs.not_held = g_master->getHeldCalibrations();
     inputs.use_engine = use_engine();
     const CMonitorTracker *records = g_master->getMonitorTracker();
     const bool has_record = records && m_item.enabled && !m_item.id_conflict

@@ -245,8 +245,10 @@ tile_facts tile_facts_of(const display_layout_item &item, const tile_inputs &inp
     facts.uses_target_offset = record.target_offset_enabled != 0;
     facts.visual_trim = record.visual_trim_flags != 0
                         && !(record.visual_trim_flags == kCornersOnly && record.uniformity_level == 0);
-    if (!record.GetCalibrationDateTime().isNull()) {
+    const calibration_state calibration = calibration_state_of(item, &record, inputs.not_held);
+    if (calibration != calibration_state::uncalibrated) {
         facts.calibrated = true;
+        facts.not_applied = calibration == calibration_state::not_applied;
         facts.without_sensor = record.engine_no_sensor_flag != 0;
         facts.intensity_off_target = calibrated_off_target(record, target);
         facts.rgb_gains = record.calibration_mode == CAdjustValue::kModeGains;
@@ -270,7 +272,7 @@ tile_view tile_view_from(const display_layout_item &item, const tile_facts &fact
 {
     tile_view view;
     view.facts = facts;
-    view.calibration_not_held = verified(item) && calibration_not_held(item, facts.calibrated);
+    view.calibration_not_held = verified(item) && facts.not_applied;
     view.tooltip = tooltip_of(item, facts, use_engine, view.calibration_not_held);
     set_fill(view, item);
     view.status_text_id = status_text_of(item, facts);

@@ -10,6 +10,7 @@
 
 class CAdjustValue;
 class CTargetValue;
+class held_calibration_store;
 
 // What one tile of the wall view shows, decided without a widget: the facts
 // read from the display's record, the tooltip, the fill, the status text, the
@@ -19,6 +20,7 @@ class CTargetValue;
 struct tile_facts
 {
     bool calibrated = false;
+    bool not_applied = false;           // calibrated, but the display does not hold it
     bool measured = false;
     bool visual_trim = false;
     bool intensity_off_target = false;  // calibrated white too far from the target
@@ -53,6 +55,8 @@ struct tile_inputs
     // an ID conflict.
     const CAdjustValue *record = nullptr;
     const CTargetValue *target = nullptr;
+    // The displays that do not hold their calibration; null for none.
+    const held_calibration_store *not_held = nullptr;
     bool use_engine = false;    // the preference to use the display's engine
     // The luminance the display reaches at the target's white point, when
     // known and positive.

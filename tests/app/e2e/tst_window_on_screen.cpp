@@ -6,6 +6,8 @@
 // measured and calibrated, and every button a dock shows can be reached with
 // the mouse; the Summary window opens showing as much of the wall as fits.
 #include "app/controller/MasterControl.h"
+#include "app/controller/held_calibration_store.h"
+#include "app/controller/layout_manager.h"
 #include "app/controller/master_globals.h"
 #include "app/window/information_dialog_host.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
@@ -251,9 +253,36 @@ int whole_rows(const QTableWidget &table)
 
 // The Summary window, opened for the first time, shows as much of the wall
 // as the screen has room for.
-void check_summary_window(Tessaline &window, int displays)
+// The table's last column, the displays' status, shows whole without
+// scrolling: it lies inside the table's view, and each of its cells is as
+// wide as it asks to be (none reads "Calibratio...").
+void check_status_column_whole(const QTableWidget &table, const QString &step)
 {
-    KQ_Information_Dialog *summary = create_information_dialog(window);
+    const int column = table.columnCount() - 1;
+    const int left = table.columnViewportPosition(column);
+    const int right = left + table.columnWidth(column);
+    QVERIFY2(left >= 0 && right <= table.viewport()->width(),
+             qPrintable(QStringLiteral("%1: the Status column lies at %2..%3 px, the view shows 0..%4")
+                            .arg(step)
+                            .arg(left)
+                            .arg(right)
+                            .arg(table.viewport()->width())));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QTableWidgetItem *cell = table.item(row, column);
+        const int needed = table.sizeHintForIndex(table.model()->index(row, column)).width();
+        QVERIFY2(table.columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("%1: the status \"%2\" of row %3 needs %4 px, its column has %5")
+                                .arg(step, cell ? cell->text() : QString())
+                                .arg(row + 1)
+                                .arg(needed)
+                                .arg(table.columnWidth(column))));
+    }
+}
+
+void check_summary_window(Tessaline &window, int displays, const QString &step,
+                          const QString &status = QString())
+{
+    KQ_Information_Dialog *summary = g_information_dialog ? g_information_dialog : create_information_dialog(window);
     window.findChild<QAction *>(QStringLiteral("action_Information_Window"))->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(summary));
     QCoreApplication::processEvents();
@@ -263,6 +292,9 @@ void check_summary_window(Tessaline &window, int displays)
     QCOMPARE(connection->rowCount(), displays);
     const int shown = whole_rows(*connection) + whole_rows(*calibration);
     QVERIFY2(shown >= kSummaryRowsAtLeast, qPrintable(QStringLiteral("%1 rows shown").arg(shown)));
+    if (!status.isEmpty())
+        QCOMPARE(connection->item(0, connection->columnCount() - 1)->text(), status);
+    check_status_column_whole(*connection, step);
     summary->close();
 }
 
@@ -331,7 +363,7 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
     QVERIFY(!QTest::currentTestFailed());
     check_column_widths(window, columns, QStringLiteral("after Measure"));
     QVERIFY(!QTest::currentTestFailed());
-    check_summary_window(window, kColumns * kRows);
+    check_summary_window(window, kColumns * kRows, QStringLiteral("after Measure"));
     QVERIFY(!QTest::currentTestFailed());
     {
         progress_dialog_watch watch(kStepPatienceMs);
@@ -349,8 +381,11 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
 
     // Displays that a stopped job left without their calibration lengthen
     // Step 4's status; it takes a second line rather than the wall's room.
-    for (int index = 0; index < 3; ++index)
-        g_master->getLayoutManager()->set_calibration_held(index, false);
+    for (int index = 0; index < 3; ++index) {
+        display_layout_item item;
+        g_master->getLayoutManager()->get_item(index, item);
+        g_master->getHeldCalibrations()->set_held(item.model_name, item.serial_number, false);
+    }
     actions.updateControlsStatus();
     QCoreApplication::processEvents();
     QVERIFY(road::named<QLabel>(actions, "calibrate_display_status_label")->text().contains(QStringLiteral("not applied")));
@@ -359,6 +394,9 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
     check_column_widths(window, columns, QStringLiteral("with displays not holding their calibration"));
     QVERIFY(!QTest::currentTestFailed());
     check_actions_in_least_room(window, QStringLiteral("with displays not holding their calibration"));
+    QVERIFY(!QTest::currentTestFailed());
+    check_summary_window(window, kColumns * kRows, QStringLiteral("with displays not holding their calibration"),
+                         QStringLiteral("Calibration not applied"));
     QVERIFY(!QTest::currentTestFailed());
 
     {

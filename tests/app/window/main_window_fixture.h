@@ -71,6 +71,14 @@ public:
         close_window();
         return window();
     }
+    // The next run of the program in the same home: the window closes, the
+    // controller ends and a new one starts, with a new window.
+    Tessaline &restart()
+    {
+        close_window();
+        m_wall.restart();
+        return window();
+    }
 
     // The next file dialog's answer; an empty one cancels.
     void answer_file_dialog(const QString &path) { m_fileAnswers.append(path); }

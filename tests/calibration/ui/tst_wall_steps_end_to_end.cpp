@@ -4,6 +4,7 @@
 // time scale (0).
 #include "app/controller/MasterControl.h"
 #include "app/controller/calibration_record_reset.h"
+#include "app/controller/held_calibration_store.h"
 #include "app/controller/layout_manager.h"
 #include "app/controller/startup_views.h"
 #include "app/services/preferences.h"
@@ -621,7 +622,8 @@ private slots:
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(),
                  silent ? QStringLiteral("3 of 4 completed\n(1 not applied)") : QStringLiteral("Complete"));
-        const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records());
+        const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records(),
+                                                                w.controller().controller().getHeldCalibrations());
         const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
         QVERIFY(row.connection[11].has_value());
         QCOMPARE(row.connection[11]->text,
@@ -680,10 +682,77 @@ private slots:
             QTRY_COMPARE(tile->view().status_text, string_resource(307));
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(), QStringLiteral("Complete"));
-        const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records());
+        const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records(),
+                                                             w.controller().controller().getHeldCalibrations());
         const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
         QVERIFY(row.connection[11].has_value());
         QCOMPARE(row.connection[11]->text, string_resource(307));
+    }
+
+    // A display that did not hold its calibration stays "not applied" while
+    // a new run on it is under way and after that run is cancelled: Step 4,
+    // its "All" button, the tile and the Summary say so without a refresh
+    // by hand. A job run afterwards on that display alone leaves the other
+    // displays' tiles and tooltips as their last jobs left them.
+    void a_display_not_applied_through_a_cancelled_run()
+    {
+        steps_wall w("VW-5520L");
+        QVERIFY2(w.ok, qPrintable(w.f.error()));
+        QVERIFY(w.attach_following_sensor());
+        QVERIFY(verify(w));
+        KQ_central_display_widget view(nullptr, &w.layout());
+        for (int i = 0; i < kDisplays; ++i)
+            give_held_calibration(w, i);
+        display_layout_item first;
+        w.layout().get_item(0, first);
+        held_calibration_store &not_held = *w.controller().controller().getHeldCalibrations();
+        QCOMPARE(not_held.set_held(first.model_name, first.serial_number, false), 0);
+        const QString three_of_four = QStringLiteral("3 of 4 completed\n(1 not applied)");
+        auto *step_4 = w.part<QLabel>("calibrate_display_status_label");
+        auto *all = w.part<QPushButton>("calibrate_all_display_pushButton");
+        QCOMPARE(step_4->text(), three_of_four);
+
+        QString step_4_in_run;
+        QString all_in_run;
+        QString tile_in_run;
+        cancel_at_step cancel(w.f.pool(), QStringLiteral("Adjusting"), [&] {
+            w.dock->updateControlsStatus();
+            step_4_in_run = step_4->text();
+            all_in_run = all->text();
+            tile_in_run = view.tiles().first()->view().status_text;
+        });
+        click_on_next_box(QStringLiteral("All")); // not only the remaining display
+        w.dock->oncalibrate_all_displays();
+        QVERIFY(cancel.cancelled());
+        QCOMPARE(w.jobs->per_display(JOB_TASK_CALIBRATE), (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+        QCOMPARE(step_4_in_run, three_of_four);
+        QCOMPARE(all_in_run, QStringLiteral("All / Remaining"));
+        QCOMPARE(tile_in_run, QStringLiteral("Calibration\nnot applied"));
+
+        QCOMPARE(step_4->text(), three_of_four);
+        QCOMPARE(all->text(), QStringLiteral("All / Remaining"));
+        QTRY_COMPARE(view.tiles().first()->view().status_text, QStringLiteral("Calibration\nnot applied"));
+        const QList<wall_display> displays =
+            read_wall_displays(w.layout(), w.f.controller().records(), &not_held);
+        const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
+        QCOMPARE(row.connection[11]->text, QStringLiteral("Calibration not applied"));
+
+        // The other displays' jobs were removed from the queue; a job on the
+        // first display alone leaves them so.
+        QStringList others;
+        for (int i = 1; i < kDisplays; ++i) {
+            QTRY_VERIFY(view.tiles().at(i)->toolTip().contains(QStringLiteral("Operation removed from queue.")));
+            others << view.tiles().at(i)->toolTip();
+            QCOMPARE(view.tiles().at(i)->view().fill, QColor(255, 192, 192));
+        }
+        w.jobs->clear();
+        w.dock->selection_changed(0);
+        w.dock->onconfirm_selected_display();
+        QCOMPARE(w.jobs->per_display(JOB_TASK_CHECK_CAPABILITIES), (std::map<int, int>{{0, 1}}));
+        for (int i = 1; i < kDisplays; ++i) {
+            QCOMPARE(view.tiles().at(i)->toolTip(), others.at(i - 1));
+            QCOMPARE(view.tiles().at(i)->view().fill, QColor(255, 192, 192));
+        }
     }
 
     void initialize_resets_records_after_a_cancelled_run()

@@ -1,0 +1,36 @@
+#include "jobs/calibration_verdict.h"
+
+#include "app/controller/MasterControl.h"
+#include "app/controller/held_calibration_store.h"
+#include "app/controller/layout_manager.h"
+#include "app/controller/master_globals.h"
+#include "jobs/calibration_hold.h"
+#include "jobs/job_list_item.h"
+
+#include <optional>
+
+void apply_calibration_verdict(const job_list_item &job, const layout_manager &layout,
+                               held_calibration_store &not_held)
+{
+    const std::optional<bool> held = holds_calibration_after(job);
+    if (!held)
+        return;
+    QString model_name = job.job_parameters.model_name;
+    QString serial_number = job.job_parameters.serial_number;
+    if (model_name.isEmpty() && serial_number.isEmpty()) {
+        display_layout_item item;
+        if (layout.get_item(job.position, item) != 0)
+            return;
+        model_name = item.model_name;
+        serial_number = item.serial_number;
+    }
+    not_held.set_held(model_name, serial_number, *held);
+}
+
+void apply_program_calibration_verdict(const job_list_item &job)
+{
+    const layout_manager *layout = g_master ? g_master->getLayoutManager() : nullptr;
+    held_calibration_store *not_held = g_master ? g_master->getHeldCalibrations() : nullptr;
+    if (layout && not_held)
+        apply_calibration_verdict(job, *layout, *not_held);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+class held_calibration_store;
+class layout_manager;
+struct job_list_item;
+
+// What a finished job tells about its display's calibration
+// (holds_calibration_after) goes into the list of displays that do not
+// hold their calibration: held takes the display off, not held puts it on,
+// no verdict ("as found", or no task that writes a calibration) leaves the
+// list as it was. The display is the one the job read its model name and
+// serial number from, else the one at the job's place in |layout|.
+void apply_calibration_verdict(const job_list_item &job, const layout_manager &layout,
+                               held_calibration_store &not_held);
+
+// The same with the program's wall and list (nothing without a controller).
+// The job pool applies it to every job's result, whichever dialog or
+// command queued the job, before anyone else hears of the result.
+void apply_program_calibration_verdict(const job_list_item &job);

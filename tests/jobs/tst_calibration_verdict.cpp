@@ -1,0 +1,136 @@
+// What a finished job tells about its display's calibration reaches the list
+// of displays that do not hold their calibration: by one rule, for the
+// display the job spoke to, and for every job the pool reports before anyone
+// else hears of it.
+#include "app/controller/held_calibration_store.h"
+#include "jobs/calibration_hold.h"
+#include "jobs/calibration_verdict.h"
+#include "tests/jobs/fake_worker.h"
+#include "tests/support/headless_controller.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kModel = QStringLiteral("VW-5520L");
+
+job_list_item finished_job(int position, qint32 hold)
+{
+    job_list_item job;
+    job.job_id = position + 1;
+    job.position = position;
+    job.connection_key = QStringLiteral("127.0.0.%1").arg(position + 1);
+    job.job_parameters.calibration_hold = hold;
+    return job;
+}
+
+} // namespace
+
+class tst_calibration_verdict : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Held takes the display off the list, not held puts it on; "as found"
+    // and a job without such a task leave it as it was.
+    void one_rule_for_every_verdict_data()
+    {
+        QTest::addColumn<int>("hold");
+        QTest::addColumn<bool>("listed_before");
+        QTest::addColumn<bool>("listed_after");
+        const struct
+        {
+            const char *name;
+            int hold;
+        } verdicts[] = {{"held", kCalibrationHeld},
+                        {"not held", kCalibrationNotHeld},
+                        {"as found", kCalibrationAsFound},
+                        {"no calibration task", kCalibrationHoldUnknown}};
+        for (const auto &verdict : verdicts) {
+            for (bool before : {false, true}) {
+                const bool after = verdict.hold == kCalibrationHeld      ? false
+                                   : verdict.hold == kCalibrationNotHeld ? true
+                                                                         : before;
+                QTest::addRow("%s, %s before", verdict.name, before ? "listed" : "not listed")
+                    << verdict.hold << before << after;
+            }
+        }
+    }
+    void one_rule_for_every_verdict()
+    {
+        QFETCH(int, hold);
+        QFETCH(bool, listed_before);
+        QFETCH(bool, listed_after);
+        headless_controller wall;
+        wall.create_wall(2, 1);
+        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
+        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        held_calibration_store &list = *wall.controller().getHeldCalibrations();
+        list.set_held(kModel, QStringLiteral("WALL-1"), false);
+        list.set_held(kModel, QStringLiteral("WALL-0"), !listed_before);
+
+        apply_calibration_verdict(finished_job(0, hold), wall.layout(), list);
+        QCOMPARE(list.not_held(kModel, QStringLiteral("WALL-0")), listed_after);
+        // No other display's word changes.
+        QVERIFY(list.not_held(kModel, QStringLiteral("WALL-1")));
+    }
+
+    // The display the job read its identity from, else the one at its place.
+    void the_display_the_job_spoke_to()
+    {
+        headless_controller wall;
+        wall.create_wall(2, 1);
+        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
+        held_calibration_store &list = *wall.controller().getHeldCalibrations();
+
+        apply_calibration_verdict(finished_job(0, kCalibrationNotHeld), wall.layout(), list);
+        QVERIFY(list.not_held(kModel, QStringLiteral("WALL-0")));
+
+        job_list_item moved = finished_job(0, kCalibrationNotHeld);
+        moved.job_parameters.model_name = kModel;
+        moved.job_parameters.serial_number = QStringLiteral("WALL-9");
+        apply_calibration_verdict(moved, wall.layout(), list);
+        QVERIFY(list.not_held(kModel, QStringLiteral("WALL-9")));
+
+        // A place outside the wall, with no identity read: nothing to keep.
+        apply_calibration_verdict(finished_job(5, kCalibrationNotHeld), wall.layout(), list);
+        QCOMPARE(list.size(), 2);
+    }
+
+    // Every job the pool reports, whoever queued it: whoever hears of the
+    // result finds the word already kept, and the file already written.
+    void the_pool_applies_each_verdict_first()
+    {
+        headless_controller wall;
+        wall.create_wall(2, 1);
+        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
+        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        held_calibration_store &list = *wall.controller().getHeldCalibrations();
+        list.set_held(kModel, QStringLiteral("WALL-1"), false);
+
+        fake_worker_gate gate;
+        gate.set_outcome([](job_list_item &job) {
+            job.job_parameters.calibration_hold = job.position == 0 ? kCalibrationNotHeld : kCalibrationHeld;
+        });
+        QueryThreadPool pool(fake_workers(gate), QueryThreadPool::kMaxRunning);
+        QMap<int, bool> heard; // by place: whether the display was listed when its result was heard
+        connect(&pool, &QueryThreadPool::send_job_results, this, [&](const job_list_item &job) {
+            heard.insert(job.position, list.not_held(kModel, QStringLiteral("WALL-%1").arg(job.position)));
+        });
+        gate.release_all();
+        pool.add_job(QList<job_list_item>{finished_job(0, kCalibrationHoldUnknown),
+                                          finished_job(1, kCalibrationHoldUnknown)});
+        QTRY_COMPARE(heard.size(), 2);
+        QVERIFY(list.not_held(kModel, QStringLiteral("WALL-0")));
+        QVERIFY(!list.not_held(kModel, QStringLiteral("WALL-1")));
+        QCOMPARE(heard, (QMap<int, bool>{{0, true}, {1, false}}));
+
+        held_calibration_store next_run(list.path());
+        QCOMPARE(next_run.load(), 0);
+        QVERIFY(next_run.not_held(kModel, QStringLiteral("WALL-0")));
+        QVERIFY(!next_run.not_held(kModel, QStringLiteral("WALL-1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_calibration_verdict)
+#include "tst_calibration_verdict.moc"
