@@ -134,7 +134,10 @@ QString tooltip_of(const display_layout_item &item, const tile_facts &facts, boo
     if (facts.intensity_off_target)
         tip += picture_line("alerts_yellow_icon_20",
                             QStringLiteral("Actual Calibrated Intensity result is not close to Target."));
-    if (not_held)
+    // Between a calibration and its table, or while a run that may put it
+    // right is under way, the advice would blame an operation that has not ended.
+    const bool job_under_way = item.job_status.running > 0 || item.job_status.pending > 0;
+    if (not_held && !job_under_way)
         tip += picture_line("alerts_yellow_icon_20", calibration_not_held_advice().toHtmlEscaped());
     tip += last_job_line(item.job_status);
     return tip;

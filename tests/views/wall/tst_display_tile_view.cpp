@@ -282,6 +282,35 @@ private slots:
         QCOMPARE(view.ring_degrees, degrees);
     }
 
+    // A display left without its calibration says so at every moment, but
+    // the advice to put it back waits until no job of the display is queued
+    // or running: between a calibration and its table nothing has failed.
+    void the_advice_waits_for_the_display_jobs_data()
+    {
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("running");
+        QTest::addColumn<bool>("advised");
+        QTest::newRow("no job") << 0 << 0 << true;
+        QTest::newRow("a job queued") << 1 << 0 << false;
+        QTest::newRow("a job running") << 0 << 1 << false;
+    }
+    void the_advice_waits_for_the_display_jobs()
+    {
+        QFETCH(int, pending);
+        QFETCH(int, running);
+        QFETCH(bool, advised);
+        display_layout_item item = verified_item();
+        item.job_status.pending = pending;
+        item.job_status.running = running;
+        tile_facts facts;
+        facts.calibrated = true;
+        facts.not_applied = true;
+        const tile_view view = tile_view_from(item, facts, false);
+        QCOMPARE(view.status_text, QStringLiteral("Calibration\nnot applied"));
+        QCOMPARE(view.fill, QColor(255, 192, 192));
+        QCOMPARE(view.tooltip.contains(QStringLiteral("Restore Calibration")), advised);
+    }
+
     void tile_text_numbers_from_one()
     {
         QCOMPARE(tile_text(0, string_resource(309)), QStringLiteral("# 1\nVerified"));
