@@ -1,12 +1,12 @@
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/save_file.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/message_boxes.h"
 #include "app/single_instance_lock.h"
 #include "app/start.h"
 #include "calibration/calibration_task.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "resources/tessaline_resources.h"
+#include "shell/save_file.h"
+#include "shell/string_resource.h"
+#include "shell/ui/message_boxes.h"
 
 #include <QApplication>
 #include <QDebug>

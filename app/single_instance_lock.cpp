@@ -1,6 +1,6 @@
 #include "app/single_instance_lock.h"
 
-#include "app/services/folders.h"
+#include "shell/folders.h"
 
 #include <QDir>
 #include <QFile>

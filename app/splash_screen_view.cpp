@@ -1,6 +1,6 @@
 #include "app/splash_screen_view.h"
 
-#include "app/services/string_resource.h"
+#include "shell/string_resource.h"
 
 #include <QFontMetrics>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller/startup_views.h"
+#include "controller/startup_views.h"
 
 #include <QSplashScreen>
 

@@ -1,18 +1,18 @@
 #include "app/start.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/held_calibration.h"
-#include "app/controller/held_calibration_store.h"
-#include "app/controller/speech_setup.h"
-#include "app/controller/startup_views.h"
-#include "app/services/preferences.h"
-#include "app/services/shell_registry.h"
-#include "app/services/ui/message_boxes.h"
-#include "app/services/ui/system_voice_output.h"
 #include "app/splash_screen_view.h"
 #include "app/window/Tessaline.h"
 #include "app/window/information_dialog_host.h"
+#include "controller/MasterControl.h"
+#include "controller/held_calibration.h"
+#include "controller/held_calibration_store.h"
+#include "controller/speech_setup.h"
+#include "controller/startup_views.h"
 #include "jobs/QueryThreadPool.h"
+#include "shell/preferences.h"
+#include "shell/shell_registry.h"
+#include "shell/ui/message_boxes.h"
+#include "shell/ui/system_voice_output.h"
 
 #include <QCoreApplication>
 #include <QTextToSpeech>

@@ -15,7 +15,6 @@
 // Prints one row per display and the wall's uniformity; it never fails on
 // the figures.
 
-#include "app/services/preferences.h"
 #include "calibration/calibration_task.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
@@ -26,6 +25,7 @@
 #include "jobs/lookup_table_tasks.h"
 #include "jobs/operation_progress_rules.h"
 #include "jobs/worker_task_table.h"
+#include "shell/preferences.h"
 #include "tests/jobs/wall_task_fixture.h"
 
 #include <QCommandLineParser>

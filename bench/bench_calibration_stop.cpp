@@ -12,7 +12,6 @@
 // Prints one row per stop and the longest per path; it never fails on the
 // figures.
 
-#include "app/services/preferences.h"
 #include "calibration/calibration_task.h"
 #include "colour/CTargetValue.h"
 #include "display_protocol/wait_service.h"
@@ -21,6 +20,7 @@
 #include "jobs/lookup_table_tasks.h"
 #include "jobs/operation_progress_rules.h"
 #include "jobs/worker_task_table.h"
+#include "shell/preferences.h"
 #include "tests/calibration/calibration_moments.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/display_settings.h"

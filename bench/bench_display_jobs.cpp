@@ -9,9 +9,9 @@
 // Runs offscreen, in a temporary home (the preferences file goes there).
 // Prints figures; it never fails on them.
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/job_task_type.h"

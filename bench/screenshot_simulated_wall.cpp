@@ -15,20 +15,20 @@
 // Needs a real display server (scripts/make-guide-screenshots.sh runs it
 // under Xvfb) and runs in a temporary home. Exits 0 once every scene is saved.
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/ui/file_dialogs.h"
 #include "app/window/Tessaline.h"
 #include "app/window/introduction_choices.h"
 #include "calibration/calibration_task.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "layout_setup/layout_wizard_flow.h"
 #include "resources/tessaline_resources.h"
 #include "sensors/CSensor.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
+#include "shell/ui/file_dialogs.h"
 #include "tests/layout_setup/layout_wizard_driver.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "calibration/calibration_preferences.h"
 
-#include "app/services/preferences.h"
-#include "app/services/shell_registry.h"
+#include "shell/preferences.h"
+#include "shell/shell_registry.h"
 
 calibration_preferences calibration_preferences::current()
 {

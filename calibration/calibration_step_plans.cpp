@@ -1,10 +1,10 @@
 #include "calibration/calibration_step_plans.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_task_type.h"
 
 #include <QCoreApplication>

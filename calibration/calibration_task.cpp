@@ -1,7 +1,7 @@
 #include "calibration/calibration_task.h"
 
-#include "app/services/backlight_type.h"
-#include "app/services/string_resource.h"
+#include "shell/backlight_type.h"
+#include "shell/string_resource.h"
 #include "calibration/CCalibrationObject.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/CPDLANConnectionObject.h"

@@ -1,14 +1,14 @@
 #include "calibration/main_controller_state.h"
 
-#include "app/controller/color_calc_utils.h"
-#include "app/controller/display_layout_item.h"
-#include "app/controller/held_calibration.h"
-#include "app/controller/layout_manager.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
+#include "controller/color_calc_utils.h"
+#include "controller/display_layout_item.h"
+#include "controller/held_calibration.h"
+#include "controller/layout_manager.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
 
 #include <QCoreApplication>
 #include <QStringList>

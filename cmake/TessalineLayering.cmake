@@ -1,10 +1,20 @@
+# The floors of the build, bottom to top: each folder's code includes only
+# from its own floor and those below it (TessalineFloorCheck.cmake checks the
+# includes), and each library links only libraries of its floor and below. A
+# subfolder listed after its folder is a floor of its own above it: its
+# folder's code does not include it.
+set(TESSALINE_FLOORS
+  resources colour display_protocol shell shell/ui sensors icc controller update_check
+  jobs jobs/ui calibration calibration/ui widgets layout_setup dialogs
+  control_panel/core control_panel views app)
+
 # The libraries below the user interface hold no widget, sound or speech, so
 # that worker threads and tests can use them without a widget application.
 # A subsystem's widgets live in a target of their own above it (<folder>/ui).
 # A library named here that is not defined (yet) is skipped.
 set(TESSALINE_WIDGET_FREE_TARGETS
-  colour display_protocol sensors icc app_services
-  app_controller app_update jobs calibration control_panel_core)
+  colour display_protocol sensors icc shell
+  controller update_check jobs calibration control_panel_core)
 set(TESSALINE_USER_INTERFACE_LIBRARIES Qt5::Widgets Qt5::Multimedia Qt5::TextToSpeech)
 
 # Sets |out| to the chain "a -> b -> Qt5::Widgets" by which |target| links a
@@ -61,4 +71,76 @@ function(tessaline_check_widget_free)
     message(FATAL_ERROR "Libraries below the user interface must not link widgets, sound or speech; "
       "move what needs them into the folder's ui/ target:${violations}")
   endif()
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/TessalineFloorOf.cmake)
+
+# Appends to the list named |out| each link from a target of |dir| or a
+# folder below it to a library of a higher floor.
+function(tessaline_floor_links out dir)
+  set(found "${${out}}")
+  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${dir})
+  tessaline_floor_of(own "${path}" ${TESSALINE_FLOORS})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(linked ${target} LINK_LIBRARIES)
+    foreach(dependency IN LISTS linked)
+      if(own LESS 0 OR NOT TARGET ${dependency})
+        continue()
+      endif()
+      get_target_property(imported ${dependency} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      get_target_property(their_dir ${dependency} SOURCE_DIR)
+      file(RELATIVE_PATH their_path ${PROJECT_SOURCE_DIR} ${their_dir})
+      tessaline_floor_of(theirs "${their_path}" ${TESSALINE_FLOORS})
+      if(theirs GREATER own)
+        list(GET TESSALINE_FLOORS ${own} own_floor)
+        list(GET TESSALINE_FLOORS ${theirs} their_floor)
+        string(APPEND found "\n  ${target} (${own_floor}) links ${dependency} (${their_floor})")
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    tessaline_floor_links(found ${subdir})
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Checks the floors on the sources at configure time, and registers the test
+# folder_floors, which checks them again whenever the suite runs (an include
+# added since configuring), with a test that the check refuses a climbing
+# include.
+function(tessaline_check_floors)
+  set(check ${PROJECT_SOURCE_DIR}/cmake/TessalineFloorCheck.cmake)
+  string(REPLACE ";" "," floors "${TESSALINE_FLOORS}")
+  set(command ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFLOORS=${floors} -P ${check})
+  execute_process(COMMAND ${command} RESULT_VARIABLE failed ERROR_VARIABLE report)
+  if(failed)
+    message(FATAL_ERROR "${report}")
+  endif()
+  add_test(NAME folder_floors COMMAND ${command})
+  set(links)
+  tessaline_floor_links(links ${PROJECT_SOURCE_DIR})
+  if(links)
+    message(FATAL_ERROR "A library links one of a higher floor:${links}")
+  endif()
+
+  # colour/lower.h climbs three ways (to the floor above, to its own
+  # folder's ui/ floor, into test code); every other include is allowed.
+  set(fixture ${CMAKE_BINARY_DIR}/folder_floors_fixture)
+  file(REMOVE_RECURSE ${fixture})
+  file(WRITE ${fixture}/colour/lower.h "#include \"beside.h\"\n#include \"app/upper.h\"\n"
+    "#include \"colour/ui/panel.h\"\n#include \"tests/probe.h\"\n")
+  file(WRITE ${fixture}/colour/beside.h "")
+  file(WRITE ${fixture}/colour/ui/panel.h "#include \"colour/lower.h\"\n")
+  file(WRITE ${fixture}/app/upper.h "#include \"colour/lower.h\"\n#include \"colour/ui/panel.h\"\n")
+  file(WRITE ${fixture}/tests/probe.h "#include \"app/upper.h\"\n")
+  add_test(NAME folder_floors_refuses_a_climb
+    COMMAND ${CMAKE_COMMAND} -DROOT=${fixture} -DFLOORS=colour,colour/ui,app -P ${check})
+  set_tests_properties(folder_floors_refuses_a_climb PROPERTIES
+    PASS_REGULAR_EXPRESSION "colour/lower.h includes app/upper.h \\(colour stands below app\\).*colour/lower.h includes colour/ui/panel.h \\(colour stands below colour/ui\\).*colour/lower.h includes tests/probe.h \\(test code\\)"
+    FAIL_REGULAR_EXPRESSION "beside|(panel|upper|probe).h includes")
 endfunction()

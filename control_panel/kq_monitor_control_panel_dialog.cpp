@@ -2,17 +2,17 @@
 // the status line and the tree's palette-dependent style.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/error_messages.h"
-#include "app/services/ui/scroll_wheel_filter.h"
-#include "app/services/ui/tree_lookup.h"
 #include "control_panel/control_row_binder.h"
 #include "control_panel/core/control_page_rows.h"
 #include "control_panel/core/control_panel_tables.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "display_protocol/basic_monitor.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/error_messages.h"
+#include "shell/ui/scroll_wheel_filter.h"
+#include "shell/ui/tree_lookup.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,13 +2,13 @@
 // the special lookup tables and the analog offsets and gains.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "control_panel/control_row_binder.h"
 #include "control_panel/core/analog_levels.h"
 #include "control_panel/core/page_jobs.h"
-#include "app/services/ui/wait_cursor.h"
+#include "shell/ui/wait_cursor.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
 #include "jobs/job_task_type.h"

@@ -3,12 +3,12 @@
 // operations share (jobs to the targets, questions).
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 
-#include "app/services/string_resource.h"
+#include "shell/string_resource.h"
 #include "control_panel/control_row_binder.h"
 #include "control_panel/core/analog_levels.h"
 #include "control_panel/core/control_page_rows.h"
 #include "control_panel/core/schedule_page_items.h"
-#include "app/services/ui/wait_cursor.h"
+#include "shell/ui/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

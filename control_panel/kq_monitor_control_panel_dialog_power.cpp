@@ -3,13 +3,13 @@
 // several, and the Cooling page's joint Update.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 
-#include "app/services/string_resource.h"
 #include "control_panel/core/control_row_writer.h"
 #include "control_panel/core/control_targets.h"
 #include "control_panel/core/power_page_rules.h"
 #include "control_panel/core/power_state_text.h"
 #include "display_protocol/control_codes.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
+#include "shell/string_resource.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,14 +3,14 @@
 // through jobs. Pages given as rows are wired here from their tables.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 
-#include "app/services/string_resource.h"
+#include "shell/string_resource.h"
 #include "control_panel/control_row_binder.h"
 #include "control_panel/core/control_page_reader.h"
 #include "control_panel/core/control_page_rows.h"
 #include "control_panel/core/control_row_writer.h"
 #include "control_panel/core/control_targets.h"
 #include "control_panel/core/cooling_page.h"
-#include "app/services/ui/wait_cursor.h"
+#include "shell/ui/wait_cursor.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"

@@ -2,9 +2,9 @@
 // the clipboard.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 
-#include "app/controller/layout_manager.h"
 #include "control_panel/core/status_reader.h"
 #include "control_panel/core/status_texts.h"
+#include "controller/layout_manager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

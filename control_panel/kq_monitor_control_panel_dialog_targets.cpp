@@ -2,9 +2,9 @@
 // to one or several targets.
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 
-#include "app/controller/layout_manager.h"
 #include "control_panel/core/control_panel_tables.h"
 #include "control_panel/core/control_targets.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/basic_monitor.h"
 
 #include <QApplication>

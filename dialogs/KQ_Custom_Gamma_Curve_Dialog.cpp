@@ -1,11 +1,11 @@
 #include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
 
-#include "app/controller/color_calc_utils.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/error_messages.h"
-#include "app/services/ui/file_dialogs.h"
-#include "app/services/ui/message_boxes.h"
+#include "controller/color_calc_utils.h"
 #include "dialogs/custom_curve_file.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/error_messages.h"
+#include "shell/ui/file_dialogs.h"
+#include "shell/ui/message_boxes.h"
 #include "ui_KQ_Custom_Gamma_Curve_Dialog.h"
 
 KQ_Custom_Gamma_Curve_Dialog::KQ_Custom_Gamma_Curve_Dialog(QWidget *parent)

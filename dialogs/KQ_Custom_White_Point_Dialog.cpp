@@ -1,12 +1,12 @@
 #include "dialogs/KQ_Custom_White_Point_Dialog.h"
 
-#include "app/services/string_resource.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/message_boxes.h"
 #include "colour/luminance_units.h"
 #include "dialogs/active_sensor_measurement.h"
 #include "dialogs/custom_white_point_rules.h"
 #include "dialogs/dialog_strings.h"
+#include "shell/string_resource.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/message_boxes.h"
 #include "ui_KQ_Custom_White_Point_Dialog.h"
 
 #include <QSignalBlocker>

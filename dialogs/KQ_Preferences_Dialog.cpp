@@ -1,16 +1,16 @@
 #include "dialogs/KQ_Preferences_Dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/message_boxes.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "dialogs/dialog_strings.h"
 #include "dialogs/preference_rows.h"
 #include "dialogs/preferences_speech.h"
 #include "sensors/CSensor.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/message_boxes.h"
 #include "ui_KQ_Preferences_Dialog.h"
 
 #include <QButtonGroup>

@@ -1,10 +1,10 @@
 #include "dialogs/KQ_Sensor_Zero_Calibration_Dialog.h"
 
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/error_messages.h"
-#include "app/services/ui/message_boxes.h"
 #include "dialogs/sensor_setup_view.h"
 #include "display_protocol/wait_service.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/error_messages.h"
+#include "shell/ui/message_boxes.h"
 #include "ui_KQ_Sensor_Zero_Calibration_Dialog.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 #include "dialogs/KQ_edit_target_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/color_calc_utils.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/message_boxes.h"
 #include "colour/luminance_units.h"
+#include "controller/MasterControl.h"
+#include "controller/color_calc_utils.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
 #include "dialogs/KQ_Custom_White_Point_Dialog.h"
 #include "dialogs/dialog_strings.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/message_boxes.h"
 #include "ui_KQ_edit_target_dialog.h"
 
 #include <QButtonGroup>

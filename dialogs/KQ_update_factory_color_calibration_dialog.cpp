@@ -1,15 +1,15 @@
 #include "dialogs/KQ_update_factory_color_calibration_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/ui/dialog_screen_fit.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "dialogs/engine_procedure_jobs.h"
 #include "dialogs/factory_calibration_status.h"
 #include "dialogs/kq_color_sensor_setup_dialog.h"
 #include "dialogs/suppressible_confirmation.h"
 #include "jobs/ui/run_job_set.h"
+#include "shell/preferences.h"
+#include "shell/ui/dialog_screen_fit.h"
 #include "ui_KQ_update_factory_color_calibration_dialog.h"
 
 #include <QHeaderView>

@@ -1,12 +1,9 @@
 #include "dialogs/KQ_update_uniformity_correction_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/scroll_wheel_filter.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "dialogs/display_link_session.h"
 #include "dialogs/engine_procedure_jobs.h"
 #include "dialogs/guarded_sensor.h"
@@ -15,6 +12,9 @@
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
 #include "jobs/ui/run_job_set.h"
+#include "shell/preferences.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/scroll_wheel_filter.h"
 #include "ui_KQ_update_uniformity_correction_dialog.h"
 
 #include <QEvent>

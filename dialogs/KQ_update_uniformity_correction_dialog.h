@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller/display_layout_item.h"
+#include "controller/display_layout_item.h"
 #include "dialogs/uniformity_update_rules.h"
 #include "dialogs/write_delay_timer.h"
 

@@ -1,11 +1,11 @@
 #include "dialogs/active_sensor_measurement.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/message_boxes.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "dialogs/display_light_reading.h"
 #include "dialogs/kq_color_sensor_setup_dialog.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/ui/message_boxes.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/display_position.h"
+#include "controller/display_layout_item.h"
+#include "controller/display_position.h"
 
 #include <QList>
 

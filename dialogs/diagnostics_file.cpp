@@ -1,11 +1,11 @@
 #include "dialogs/diagnostics_file.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "colour/luminance_units.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "dialogs/information_texts.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "dialogs/display_availability.h"
 
-#include "app/controller/display_layout_item.h"
 #include "colour/CAdjustValue.h"
+#include "controller/display_layout_item.h"
 
 #include <QCoreApplication>
 

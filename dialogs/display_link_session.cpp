@@ -1,6 +1,6 @@
 #include "dialogs/display_link_session.h"
 
-#include "app/controller/display_layout_item.h"
+#include "controller/display_layout_item.h"
 #include "display_protocol/PDCommProtocol.h"
 #include "display_protocol/basic_monitor.h"
 

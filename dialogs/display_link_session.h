@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/ui/wait_cursor.h"
+#include "shell/ui/wait_cursor.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "dialogs/engine_trim_model.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
 #include "dialogs/adjustment_status.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"

@@ -1,8 +1,8 @@
 #include "dialogs/factory_calibration_status.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
 #include "colour/CAdjustValue.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
 #include "dialogs/calibration_history_scan.h"
 #include "dialogs/display_availability.h"
 

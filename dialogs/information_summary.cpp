@@ -1,8 +1,8 @@
 #include "dialogs/information_summary.h"
 
-#include "app/controller/held_calibration.h"
 #include "colour/CTargetValue.h"
 #include "colour/luminance_units.h"
+#include "controller/held_calibration.h"
 #include "dialogs/display_availability.h"
 #include "dialogs/information_texts.h"
 

@@ -1,11 +1,11 @@
 #include "dialogs/information_texts.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/held_calibration.h"
-#include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "controller/display_layout_item.h"
+#include "controller/held_calibration.h"
 #include "dialogs/wall_display_records.h"
+#include "shell/string_resource.h"
 
 #include <QCoreApplication>
 

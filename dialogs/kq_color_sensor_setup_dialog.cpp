@@ -1,12 +1,12 @@
 #include "dialogs/kq_color_sensor_setup_dialog.h"
 
-#include "app/services/string_resource.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/error_messages.h"
-#include "app/services/ui/message_boxes.h"
 #include "dialogs/dialog_strings.h"
 #include "dialogs/sensor_setup_view.h"
 #include "display_protocol/wait_service.h"
+#include "shell/string_resource.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/error_messages.h"
+#include "shell/ui/message_boxes.h"
 #include "ui_kq_color_sensor_setup_dialog.h"
 
 #include <QApplication>

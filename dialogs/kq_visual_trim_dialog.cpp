@@ -1,9 +1,9 @@
 #include "dialogs/kq_visual_trim_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/scroll_wheel_filter.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/scroll_wheel_filter.h"
 #include "ui_kq_visual_trim_dialog.h"
 
 #include <QPointF>

@@ -1,11 +1,11 @@
 #include "dialogs/kq_visual_trim_kqe_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/scroll_wheel_filter.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "dialogs/engine_trim_texts.h"
 #include "display_protocol/wait_service.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/scroll_wheel_filter.h"
 #include "ui_kq_visual_trim_kqe_dialog.h"
 
 #include <QButtonGroup>

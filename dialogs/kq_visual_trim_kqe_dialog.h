@@ -2,7 +2,7 @@
 
 #include "dialogs/engine_trim_model.h"
 #include "dialogs/write_delay_timer.h"
-#include "views/widgets/CornerUniformitySet.h"
+#include "widgets/CornerUniformitySet.h"
 
 #include <QDialog>
 

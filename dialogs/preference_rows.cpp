@@ -1,6 +1,6 @@
 #include "dialogs/preference_rows.h"
 
-#include "app/services/preferences.h"
+#include "shell/preferences.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "dialogs/preferences_speech.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 
 #include <QTextToSpeech>
 #include <QVoice>

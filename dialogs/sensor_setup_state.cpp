@@ -1,8 +1,8 @@
 #include "dialogs/sensor_setup_state.h"
 
-#include "app/services/string_resource.h"
 #include "dialogs/dialog_strings.h"
 #include "sensors/sensor_setup_rule.h"
+#include "shell/string_resource.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 #include "dialogs/set_calibration_order_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/dialog_screen_fit.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "dialogs/calibration_order.h"
+#include "shell/ui/dialog_screen_fit.h"
 #include "ui_set_calibration_order_dialog.h"
 
 #include <QScreen>

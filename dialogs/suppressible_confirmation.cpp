@@ -1,10 +1,10 @@
 #include "dialogs/suppressible_confirmation.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/message_boxes.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
+#include "shell/ui/message_boxes.h"
 
 bool confirm_unless_suppressed(QWidget *parent, int message_id, int text_id)
 {

@@ -1,9 +1,9 @@
 #include "dialogs/target_offset_rules.h"
 
-#include "app/controller/calibration_record_reset.h"
 #include "colour/CColorTemperature.h"
 #include "colour/CTargetValue.h"
 #include "colour/luminance_units.h"
+#include "controller/calibration_record_reset.h"
 #include "dialogs/edit_target_rules.h"
 
 namespace target_offset_rules {

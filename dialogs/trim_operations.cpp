@@ -1,15 +1,15 @@
 #include "dialogs/trim_operations.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/message_boxes.h"
 #include "colour/CAdjustValue.h"
+#include "controller/MasterControl.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_update_uniformity_correction_dialog.h"
 #include "dialogs/kq_visual_trim_dialog.h"
 #include "dialogs/kq_visual_trim_kqe_dialog.h"
 #include "dialogs/trim_operation_rules.h"
+#include "shell/ui/message_boxes.h"
 
 #include <QCoreApplication>
 

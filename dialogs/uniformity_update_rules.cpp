@@ -1,7 +1,7 @@
 #include "dialogs/uniformity_update_rules.h"
 
-#include "app/controller/display_layout_item.h"
 #include "colour/CAdjustValue.h"
+#include "controller/display_layout_item.h"
 #include "dialogs/calibration_history_scan.h"
 #include "dialogs/display_availability.h"
 #include "display_protocol/basic_monitor.h"

@@ -1,9 +1,9 @@
 #include "dialogs/wall_display_records.h"
 
-#include "app/controller/held_calibration_store.h"
-#include "app/controller/layout_manager.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/monitor_tracker_item.h"
+#include "controller/held_calibration_store.h"
+#include "controller/layout_manager.h"
 
 QList<wall_display> read_wall_displays(const layout_manager &layout, const CMonitorTracker &records,
                                        const held_calibration_store *not_held)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/held_calibration.h"
 #include "colour/CAdjustValue.h"
+#include "controller/display_layout_item.h"
+#include "controller/held_calibration.h"
 
 #include <QList>
 

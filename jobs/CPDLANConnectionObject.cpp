@@ -1,8 +1,5 @@
 #include "jobs/CPDLANConnectionObject.h"
 
-#include "app/services/error_code_table.h"
-#include "app/services/preferences.h"
-#include "app/services/shell_registry.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/calibration_hold.h"
@@ -10,6 +7,9 @@
 #include "jobs/job_step_plan.h"
 #include "jobs/job_task_type.h"
 #include "jobs/worker_task_table.h"
+#include "shell/error_code_table.h"
+#include "shell/preferences.h"
+#include "shell/shell_registry.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

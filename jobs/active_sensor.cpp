@@ -1,7 +1,7 @@
 #include "jobs/active_sensor.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "sensors/CTargetSensor.h"
 
 namespace {

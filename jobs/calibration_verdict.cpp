@@ -1,9 +1,9 @@
 #include "jobs/calibration_verdict.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/held_calibration_store.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/held_calibration_store.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "jobs/calibration_hold.h"
 #include "jobs/job_list_item.h"
 

@@ -1,8 +1,7 @@
 #include "jobs/capability_check_task.h"
 
-#include "app/controller/display_commands.h"
-#include "app/services/firmware_versions.h"
 #include "colour/CornerUniformityEntry.h"
+#include "controller/display_commands.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
 #include "jobs/CPDLANConnectionObject.h"
@@ -11,6 +10,7 @@
 #include "jobs/listed_engine_models.h"
 #include "jobs/patch_generator.h"
 #include "jobs/task_result_codes.h"
+#include "shell/firmware_versions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "jobs/display_setting_rules.h"
 
-#include "app/controller/color_calc_utils.h"
+#include "controller/color_calc_utils.h"
 
 #include <cmath>
 

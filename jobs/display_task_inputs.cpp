@@ -1,11 +1,11 @@
 #include "jobs/display_task_inputs.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/shell_registry.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "jobs/job_list_item.h"
+#include "shell/preferences.h"
+#include "shell/shell_registry.h"
 
 display_task_preferences display_task_preferences::current()
 {

@@ -1,6 +1,6 @@
 #include "jobs/display_task_steps.h"
 
-#include "app/controller/color_calc_utils.h"
+#include "controller/color_calc_utils.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/display_control_lists.h"

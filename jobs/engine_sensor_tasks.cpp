@@ -1,10 +1,9 @@
 #include "jobs/engine_sensor_tasks.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/string_resource.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CornerUniformityEntry.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
 #include "jobs/CPDLANConnectionObject.h"
@@ -17,6 +16,7 @@
 #include "jobs/sensor_measurement.h"
 #include "jobs/task_result_codes.h"
 #include "sensors/CSensor.h"
+#include "shell/string_resource.h"
 
 namespace {
 

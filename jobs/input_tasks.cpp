@@ -1,11 +1,11 @@
 #include "jobs/input_tasks.h"
 
-#include "app/services/string_resource.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/display_control_lists.h"
 #include "jobs/display_task_steps.h"
 #include "jobs/job_task_type.h"
+#include "shell/string_resource.h"
 
 namespace lists = display_control_lists;
 

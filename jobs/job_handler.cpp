@@ -1,6 +1,6 @@
 #include "jobs/job_handler.h"
 
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/job_task_type.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller/display_job_status_info_item.h"
+#include "controller/display_job_status_info_item.h"
 #include "jobs/calibration_job_status_info_item.h"
 #include "jobs/job_list_item.h"
 

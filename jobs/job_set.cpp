@@ -1,7 +1,7 @@
 #include "jobs/job_set.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
 
 bool job_run::all_succeeded() const
 {

@@ -1,9 +1,9 @@
 #include "jobs/operation_progress_rules.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
-#include "app/services/error_code_table.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_task_type.h"
+#include "shell/error_code_table.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "jobs/sensor_placement_check.h"
 
-#include "app/services/backlight_type.h"
-#include "app/services/string_resource.h"
+#include "shell/backlight_type.h"
+#include "shell/string_resource.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/job_task_type.h"

@@ -3,7 +3,7 @@
 // Error codes that display tasks return of their own, beside the display
 // link's, the sensor's and the job road's (job_task_type.h). A display
 // found switched off where it must be on is kErrDisplayNotPoweredOn
-// (app/controller/display_commands.h).
+// (controller/display_commands.h).
 namespace task_result {
 
 enum : int {

@@ -1,15 +1,15 @@
 #include "layout_setup/CProjectorBrowseDlg.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/dialog_screen_fit.h"
-#include "app/services/ui/message_boxes.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "display_protocol/NetworkInterfaceCard.h"
 #include "display_protocol/PJSearchUdp.h"
 #include "display_protocol/wait_service.h"
 #include "layout_setup/program_network_interfaces.h"
 #include "layout_setup/projector_browse_rules.h"
 #include "layout_setup/projector_identify.h"
+#include "shell/ui/dialog_screen_fit.h"
+#include "shell/ui/message_boxes.h"
 #include "ui_CProjectorBrowseDlg.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "layout_setup/KQ_display_array_size_diagram_widget.h"
 
-#include "app/controller/layout_builder.h"
+#include "controller/layout_builder.h"
 #include "layout_setup/array_diagram_geometry.h"
 
 #include <QMouseEvent>

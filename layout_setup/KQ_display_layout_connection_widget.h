@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/serial_port_watcher.h"
+#include "shell/serial_port_watcher.h"
 #include "ui_KQ_display_layout_connection_widget.h"
 
 #include <QWidget>

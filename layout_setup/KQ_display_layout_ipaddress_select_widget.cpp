@@ -1,8 +1,8 @@
 #include "layout_setup/KQ_display_layout_ipaddress_select_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "layout_setup/CProjectorBrowseDlg.h"
 #include "layout_setup/IP4Validator.h"
 

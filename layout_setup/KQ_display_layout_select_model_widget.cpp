@@ -1,7 +1,7 @@
 #include "layout_setup/KQ_display_layout_select_model_widget.h"
 
-#include "app/services/model_table.h"
 #include "layout_setup/model_configuration_type.h"
+#include "shell/model_table.h"
 
 #include <QCoreApplication>
 #include <QIcon>

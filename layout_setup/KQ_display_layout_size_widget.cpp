@@ -1,6 +1,6 @@
 #include "layout_setup/KQ_display_layout_size_widget.h"
 
-#include "app/controller/layout_builder.h"
+#include "controller/layout_builder.h"
 
 KQ_display_layout_size_widget::KQ_display_layout_size_widget(QWidget *parent)
     : QWidget(parent)

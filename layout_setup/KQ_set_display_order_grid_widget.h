@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller/display_position.h"
+#include "controller/display_position.h"
 
 #include <QList>
 #include <QWidget>

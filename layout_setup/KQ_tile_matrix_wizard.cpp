@@ -1,8 +1,8 @@
 #include "layout_setup/KQ_tile_matrix_wizard.h"
 
-#include "app/controller/layout_manager.h"
-#include "app/services/ui/dialog_screen_fit.h"
+#include "controller/layout_manager.h"
 #include "layout_setup/tile_matrix_pages.h"
+#include "shell/ui/dialog_screen_fit.h"
 
 #include <QIcon>
 #include <QPixmap>

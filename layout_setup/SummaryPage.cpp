@@ -1,15 +1,15 @@
 #include "layout_setup/SummaryPage.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/report_preview.h"
-#include "app/services/version_text.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "layout_setup/display_layout_wizard_advanced.h"
 #include "layout_setup/layout_configuration.h"
 #include "layout_setup/layout_summary_html.h"
 #include "layout_setup/layout_wizard_builder.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
+#include "shell/ui/report_preview.h"
+#include "shell/version_text.h"
 
 #include <QAction>
 #include <QDateTime>

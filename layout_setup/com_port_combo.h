@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/serial_ports.h"
+#include "shell/serial_ports.h"
 
 class QComboBox;
 

@@ -1,6 +1,5 @@
 #include "layout_setup/display_layout_wizard_advanced.h"
 
-#include "app/services/ui/dialog_screen_fit.h"
 #include "layout_setup/DisplayOrientationPage.h"
 #include "layout_setup/FirstConnectionPage.h"
 #include "layout_setup/FirstDisplayPage.h"
@@ -15,6 +14,7 @@
 #include "layout_setup/SizePage.h"
 #include "layout_setup/SummaryPage.h"
 #include "layout_setup/layout_wizard_flow.h"
+#include "shell/ui/dialog_screen_fit.h"
 
 #include <QEvent>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller/display_layout_item.h"
+#include "controller/display_layout_item.h"
 #include "layout_setup/layout_wizard_answers.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "layout_setup/layout_wizard_answers.h"
 
-#include "app/controller/layout_builder.h"
-#include "app/controller/display_layout_item.h"
+#include "controller/layout_builder.h"
+#include "controller/display_layout_item.h"
 
 int layout_wizard_answers::start_corner() const
 {

@@ -1,7 +1,7 @@
 #include "layout_setup/layout_wizard_builder.h"
 
-#include "app/controller/layout_manager.h"
-#include "app/services/serial_ports.h"
+#include "controller/layout_manager.h"
+#include "shell/serial_ports.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_builder.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_builder.h"
 #include "layout_setup/layout_wizard_answers.h"
 
 #include <QList>

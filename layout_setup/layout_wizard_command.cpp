@@ -1,6 +1,6 @@
 #include "layout_setup/layout_wizard_command.h"
 
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "layout_setup/display_layout_wizard_advanced.h"
 #include "layout_setup/layout_wizard_builder.h"
 

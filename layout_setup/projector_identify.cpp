@@ -1,6 +1,6 @@
 #include "layout_setup/projector_identify.h"
 
-#include "app/controller/display_commands.h"
+#include "controller/display_commands.h"
 #include "display_protocol/PDCommProtocol.h"
 #include "display_protocol/basic_monitor.h"
 

@@ -1,6 +1,6 @@
 #include "layout_setup/tile_matrix_pages.h"
 
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_task_type.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "layout_setup/KQ_tile_matrix_diagram_widget.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/services/folders.h"
-#include "app/services/library_loader.h"
 #include "sensors/sensor_kinds.h"
+#include "shell/folders.h"
+#include "shell/library_loader.h"
 
 #include <QString>
 

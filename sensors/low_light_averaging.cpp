@@ -1,6 +1,6 @@
 #include "sensors/low_light_averaging.h"
 
-#include "app/services/measurement_preferences.h"
+#include "shell/measurement_preferences.h"
 
 namespace low_light_averaging {
 

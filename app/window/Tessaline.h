@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/controller/startup_views.h"
 #include "app/window/dock_column_fit.h"
 #include "app/window/main_window_docks.h"
+#include "controller/startup_views.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -2,12 +2,12 @@
 // the window, the layout, the record store and the sensor factory.
 #include "app/window/Tessaline.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/stored_records_follower.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "sensors/CTargetSensor.h"
 #include "views/docks/KQ_calibration_information_dock_widget.h"
 #include "views/docks/KQ_colorimeter_widget.h"

@@ -2,15 +2,6 @@
 // copies and their restore after an unclean shutdown.
 #include "app/window/Tessaline.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/error_code_table.h"
-#include "app/services/folders.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/file_dialogs.h"
-#include "app/services/ui/message_boxes.h"
 #include "app/window/backup_restore_report.h"
 #include "app/window/main_window_log.h"
 #include "app/window/project_backups.h"
@@ -18,7 +9,16 @@
 #include "app/window/recent_files.h"
 #include "app/window/shutdown_marker.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "display_protocol/wait_service.h"
+#include "shell/error_code_table.h"
+#include "shell/folders.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
+#include "shell/ui/file_dialogs.h"
+#include "shell/ui/message_boxes.h"
 
 #include "ui_Tessaline.h"
 

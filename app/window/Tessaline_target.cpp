@@ -2,21 +2,21 @@
 // what a new target means for the displays already calibrated to the old one.
 #include "app/window/Tessaline.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/calibration_record_reset.h"
-#include "app/controller/color_calc_utils.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/controller/target_change_plan.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/message_boxes.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "colour/luminance_units.h"
+#include "controller/MasterControl.h"
+#include "controller/calibration_record_reset.h"
+#include "controller/color_calc_utils.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
+#include "controller/target_change_plan.h"
 #include "dialogs/KQ_edit_target_dialog.h"
 #include "jobs/job_list_item.h"
 #include "jobs/job_task_type.h"
 #include "jobs/ui/run_job_set.h"
+#include "shell/string_resource.h"
+#include "shell/ui/message_boxes.h"
 
 namespace {
 

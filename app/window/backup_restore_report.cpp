@@ -1,8 +1,8 @@
 #include "app/window/backup_restore_report.h"
 
-#include "app/services/error_code_table.h"
 #include "app/window/project_file.h"
 #include "colour/stream_record.h"
+#include "shell/error_code_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

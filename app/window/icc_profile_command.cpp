@@ -1,9 +1,9 @@
 #include "app/window/icc_profile_command.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "controller/display_layout_item.h"
+#include "shell/string_resource.h"
 
 namespace {
 

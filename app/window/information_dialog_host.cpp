@@ -1,7 +1,7 @@
 #include "app/window/information_dialog_host.h"
 
-#include "app/controller/master_globals.h"
 #include "app/window/Tessaline.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_Information_Dialog.h"
 
 KQ_Information_Dialog *create_information_dialog(Tessaline &window)

@@ -1,6 +1,6 @@
 #include "app/window/introduction_choices.h"
 
-#include "app/services/preferences.h"
+#include "shell/preferences.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/window/introduction_dialog.h"
 
-#include "app/services/preferences.h"
 #include "app/window/introduction_choices.h"
+#include "shell/preferences.h"
 
 #include "ui_introduction_dialog.h"
 

@@ -1,8 +1,8 @@
 #include "app/window/project_backups.h"
 
-#include "app/services/kept_copy.h"
-#include "app/services/string_resource.h"
 #include "app/window/project_file.h"
+#include "shell/kept_copy.h"
+#include "shell/string_resource.h"
 
 #include <QDir>
 #include <QFile>

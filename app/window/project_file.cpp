@@ -1,11 +1,11 @@
 #include "app/window/project_file.h"
 
-#include "app/controller/layout_manager.h"
-#include "app/services/error_code_table.h"
-#include "app/services/save_file.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "colour/stream_record.h"
+#include "controller/layout_manager.h"
+#include "shell/error_code_table.h"
+#include "shell/save_file.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -1,6 +1,6 @@
 #include "app/window/window_placement.h"
 
-#include "app/services/ui/dialog_screen_fit.h"
+#include "shell/ui/dialog_screen_fit.h"
 
 #include <QDataStream>
 #include <QtGlobal>

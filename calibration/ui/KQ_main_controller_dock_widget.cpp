@@ -2,22 +2,22 @@
 
 #include "ui_KQ_main_controller_dock_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/calibration_record_reset.h"
-#include "app/controller/calibration_states.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/message_boxes.h"
 #include "calibration/calibration_step_plans.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
+#include "controller/MasterControl.h"
+#include "controller/calibration_record_reset.h"
+#include "controller/calibration_states.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "jobs/ui/run_job_set.h"
 #include "jobs/ui/sensor_preparation.h"
 #include "sensors/CSensor.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
+#include "shell/ui/message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,10 +2,10 @@
 // control_page_rows.cpp.
 #include "control_panel/core/control_page_row_groups.h"
 
-#include "app/services/string_resource.h"
 #include "control_panel/core/control_row_builders.h"
 #include "control_panel/core/cooling_page.h"
 #include "display_protocol/control_codes.h"
+#include "shell/string_resource.h"
 
 namespace control_page {
 

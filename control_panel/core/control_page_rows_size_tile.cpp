@@ -2,9 +2,9 @@
 // The Tile Matrix page itself and the IR keypad have code of their own.
 #include "control_panel/core/control_page_row_groups.h"
 
-#include "app/services/string_resource.h"
 #include "control_panel/core/control_row_builders.h"
 #include "display_protocol/control_codes.h"
+#include "shell/string_resource.h"
 
 namespace control_page {
 namespace {

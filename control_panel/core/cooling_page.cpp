@@ -1,7 +1,7 @@
 #include "control_panel/core/cooling_page.h"
 
-#include "app/services/string_resource.h"
 #include "display_protocol/basic_monitor.h"
+#include "shell/string_resource.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "control_panel/core/page_jobs.h"
 
-#include "app/controller/display_layout_item.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/display_layout_item.h"
 #include "jobs/job_task_type.h"
 
 namespace page_jobs {

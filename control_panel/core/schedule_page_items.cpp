@@ -1,7 +1,7 @@
 #include "control_panel/core/schedule_page_items.h"
 
-#include "app/services/string_resource.h"
 #include "control_panel/core/holiday_programs.h"
+#include "shell/string_resource.h"
 
 #include <QCoreApplication>
 #include <QLocale>

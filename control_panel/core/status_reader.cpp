@@ -1,9 +1,9 @@
 #include "control_panel/core/status_reader.h"
 
-#include "app/services/serial_number_date.h"
 #include "control_panel/core/status_texts.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
+#include "shell/serial_number_date.h"
 
 #include <QLocale>
 

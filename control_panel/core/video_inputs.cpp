@@ -1,6 +1,6 @@
 #include "control_panel/core/video_inputs.h"
 
-#include "app/services/string_resource.h"
+#include "shell/string_resource.h"
 
 namespace video_inputs {
 

@@ -1,20 +1,20 @@
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 
-#include "app/services/ui/dialog_screen_fit.h"
+#include "shell/ui/dialog_screen_fit.h"
 #include "ui_KQ_multithreaded_operation_progress_dialog.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/shell_registry.h"
-#include "app/services/string_resource.h"
-#include "app/services/ui/voice_prompts.h"
 #include "colour/luminance_units.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_task_type.h"
 #include "jobs/operation_progress_rules.h"
+#include "shell/preferences.h"
+#include "shell/shell_registry.h"
+#include "shell/string_resource.h"
+#include "shell/ui/voice_prompts.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

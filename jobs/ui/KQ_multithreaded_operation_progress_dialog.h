@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/controller/display_job_status_info_item.h"
-#include "app/services/frame_pacer.h"
+#include "controller/display_job_status_info_item.h"
 #include "jobs/calibration_job_status_info_item.h"
 #include "jobs/job_handler.h"
 #include "jobs/job_list_item.h"
 #include "jobs/ui/key_repeats.h"
+#include "shell/frame_pacer.h"
 
 #include <QDialog>
 #include <QHash>

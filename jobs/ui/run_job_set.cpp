@@ -1,7 +1,7 @@
 #include "jobs/ui/run_job_set.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 
 job_run run_job_set(const job_set &set)

@@ -1,13 +1,13 @@
 #include "jobs/ui/sensor_preparation.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
-#include "app/services/ui/message_boxes.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "sensors/CSensor.h"
 #include "sensors/CTargetSensor.h"
 #include "sensors/SensorPlacementInfo.h"
 #include "sensors/sensor_setup_rule.h"
+#include "shell/preferences.h"
+#include "shell/ui/message_boxes.h"
 
 #include <QMutexLocker>
 

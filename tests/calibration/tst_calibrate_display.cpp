@@ -2,7 +2,7 @@
 // real display link and the simulated instrument library on imperfect
 // simulated displays; the follow-up job writes the table; then the display is
 // measured through its input signal (black, white, 16 grey levels).
-#include "app/services/preferences.h"
+#include "shell/preferences.h"
 #include "calibration/calibration_task.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CXYZ2RGBTransform.h"

@@ -1,7 +1,7 @@
-#include "app/controller/layout_manager.h"
 #include "calibration/calibration_step_plans.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_task_type.h"
 #include "tests/support/headless_controller.h"
 

@@ -3,11 +3,11 @@
 // a display in each calibration state, whatever job runs or waits on it:
 // a display that does not hold its calibration counts as not applied while a
 // new run on it is under way.
-#include "app/controller/held_calibration_store.h"
-#include "app/controller/layout_manager.h"
 #include "calibration/main_controller_state.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/monitor_tracker_item.h"
+#include "controller/held_calibration_store.h"
+#include "controller/layout_manager.h"
 #include "dialogs/diagnostics_file.h"
 #include "dialogs/information_summary.h"
 #include "dialogs/wall_display_records.h"

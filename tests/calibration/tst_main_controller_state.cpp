@@ -1,9 +1,9 @@
-#include "app/controller/layout_manager.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
 #include "calibration/main_controller_state.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "controller/layout_manager.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
 #include "tests/support/headless_controller.h"
 
 #include <QtTest>

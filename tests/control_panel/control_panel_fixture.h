@@ -3,7 +3,7 @@
 // What the control panel dialog tests share: a wall of simulated LAN
 // displays on this process's loopback block behind the headless controller,
 // the frames of a write, and guards against a modal window left open.
-#include "app/controller/MasterControl.h"
+#include "controller/MasterControl.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
 #include "resources/tessaline_resources.h"

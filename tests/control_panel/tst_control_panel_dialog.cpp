@@ -1,9 +1,9 @@
 // The control panel dialog offscreen, on the headless controller and
 // simulated displays: what construction reads, the page tree, the shared
 // link, the debounced and job writes, the targets and the palette.
-#include "app/controller/MasterControl.h"
 #include "control_panel/core/control_panel_tables.h"
 #include "control_panel/kq_monitor_control_panel_dialog.h"
+#include "controller/MasterControl.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"

@@ -1,9 +1,9 @@
 // The mouse wheel over the control panel's inputs, on a simulated display:
 // an input that writes to the display as it changes takes the wheel only
 // with the keyboard focus, so a wheel turned on the way writes nothing.
-#include "app/services/ui/scroll_wheel_filter.h"
 #include "control_panel/kq_monitor_control_panel_dialog.h"
 #include "display_protocol/control_codes.h"
+#include "shell/ui/scroll_wheel_filter.h"
 #include "tests/control_panel/control_panel_fixture.h"
 #include "tests/support/widget_input.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/monitor_tracker_item.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
 #include "simulator/loopback_block.h"

@@ -1,4 +1,4 @@
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "dialogs/calibration_order.h"
 #include "dialogs/set_calibration_order_dialog.h"
 #include "layout_setup/KQ_set_display_order_grid_widget.h"

@@ -1,7 +1,7 @@
-#include "app/services/ui/file_dialogs.h"
 #include "dialogs/KQ_Custom_Gamma_Curve_Dialog.h"
 #include "modal_answer.h"
 #include "resources/tessaline_resources.h"
+#include "shell/ui/file_dialogs.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -3,13 +3,13 @@
 // large enough that nothing in it scrolls: in the first an unfocused input
 // leaves the wheel alone and a focused one follows it; in the other an input
 // follows the wheel under the pointer, as Qt has it.
-#include "app/services/ui/scroll_wheel_filter.h"
 #include "dialogs/KQ_Custom_White_Point_Dialog.h"
 #include "dialogs/KQ_update_uniformity_correction_dialog.h"
 #include "dialogs/kq_calibration_offset_dialog.h"
 #include "dialogs/kq_visual_trim_dialog.h"
 #include "dialogs/kq_visual_trim_kqe_dialog.h"
 #include "resources/tessaline_resources.h"
+#include "shell/ui/scroll_wheel_filter.h"
 #include "tests/dialogs/trim_dialog_wall.h"
 #include "tests/support/widget_input.h"
 

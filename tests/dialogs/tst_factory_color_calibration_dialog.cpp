@@ -1,18 +1,18 @@
 // The factory colour calibration dialog: the status of each display's
 // internal colour reference from its history, which rows may take an
 // operation, and the update, reset and history jobs on simulated displays.
-#include "app/services/preferences.h"
 #include "dialogs/KQ_update_factory_color_calibration_dialog.h"
 #include "dialogs/calibration_history_scan.h"
 #include "dialogs/factory_calibration_status.h"
 #include "jobs/job_task_type.h"
 #include "resources/tessaline_resources.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/dialogs/modal_answer.h"
 #include "tests/support/form_child.h"
 
-#include "app/controller/master_globals.h"
+#include "controller/master_globals.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
-#include "app/services/preferences.h"
 #include "dialogs/KQ_Preferences_Dialog.h"
 #include "dialogs/preference_rows.h"
 #include "dialogs/preferences_speech.h"
 #include "modal_answer.h"
 #include "sensors/CSensor.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
 #include "tests/support/headless_controller.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,3 @@
-#include "app/services/preferences.h"
 #include "dialogs/KQ_Sensor_Zero_Calibration_Dialog.h"
 #include "dialogs/display_light_reading.h"
 #include "dialogs/kq_color_sensor_setup_dialog.h"
@@ -6,6 +5,7 @@
 #include "fake_sensor.h"
 #include "modal_answer.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
 #include "simulated_instrument_control.h"
 #include "simulator/light/light_channel.h"
 #include "tests/support/headless_controller.h"

@@ -3,8 +3,7 @@
 // from the history, and on a simulated display the automatic history read,
 // the level write, Close putting the test pattern back, and a display
 // without the engine taking no update.
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_Information_Dialog.h"
 #include "dialogs/KQ_update_uniformity_correction_dialog.h"
 #include "dialogs/engine_procedure_jobs.h"
@@ -14,6 +13,7 @@
 #include "display_protocol/control_codes.h"
 #include "jobs/job_task_type.h"
 #include "resources/tessaline_resources.h"
+#include "shell/preferences.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/support/form_child.h"
 

@@ -8,7 +8,7 @@
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/support/form_child.h"
-#include "views/widgets/KQ_color_picker_circle_widget.h"
+#include "widgets/KQ_color_picker_circle_widget.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>

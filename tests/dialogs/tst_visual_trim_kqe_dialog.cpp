@@ -8,7 +8,7 @@
 #include "resources/tessaline_resources.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/support/form_child.h"
-#include "views/widgets/KQ_corner_uniformity_diagram_widget.h"
+#include "widgets/KQ_corner_uniformity_diagram_widget.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -2,7 +2,7 @@
 #include "icc/icc_encoding.h"
 #include "icc/icc_tag_vcgt.h"
 #include "icc/write_icc_display_profile.h"
-#include "app/services/string_resource.h"
+#include "shell/string_resource.h"
 #include "tests/icc/icc_test_support.h"
 #include "tests/icc/lcms_oracle.h"
 

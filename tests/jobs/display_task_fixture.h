@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/services/preferences.h"
 #include "colour/CMonitorTracker.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/calibration_status_kind.h"
+#include "shell/preferences.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
 #include "tests/jobs/pool_recorder.h"

@@ -2,7 +2,7 @@
 // of displays that do not hold their calibration: by one rule, for the
 // display the job spoke to, and for every job the pool reports before anyone
 // else hears of it.
-#include "app/controller/held_calibration_store.h"
+#include "controller/held_calibration_store.h"
 #include "jobs/calibration_hold.h"
 #include "jobs/calibration_verdict.h"
 #include "tests/jobs/fake_worker.h"

@@ -1,6 +1,5 @@
-#include "app/controller/MasterControl.h"
-#include "app/services/preferences.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
 #include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/calibration_status_kind.h"
@@ -8,6 +7,7 @@
 #include "jobs/listed_engine_models.h"
 #include "jobs/task_result_codes.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
 #include "simulator/sim_panel.h"
 #include "tests/jobs/wall_task_fixture.h"
 

@@ -1,4 +1,3 @@
-#include "app/services/error_code_table.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/CPDLANConnectionObject.h"
@@ -6,6 +5,7 @@
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_step_plan.h"
 #include "jobs/job_task_type.h"
+#include "shell/error_code_table.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
 #include "tests/display_protocol/wall_fixture.h"

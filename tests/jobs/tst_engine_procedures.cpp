@@ -1,12 +1,12 @@
-#include "app/controller/MasterControl.h"
-#include "app/services/string_resource.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
 #include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/engine_procedure.h"
 #include "jobs/job_task_type.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/string_resource.h"
 #include "tests/jobs/wall_task_fixture.h"
 
 #include <QJsonArray>

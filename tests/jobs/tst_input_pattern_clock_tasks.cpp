@@ -1,6 +1,6 @@
-#include "app/services/string_resource.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
+#include "shell/string_resource.h"
 #include "tests/jobs/display_task_fixture.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/job_handler.h"

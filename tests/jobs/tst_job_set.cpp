@@ -1,4 +1,4 @@
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_set.h"
 #include "jobs/job_task_type.h"
 #include "tests/support/headless_controller.h"

@@ -1,4 +1,4 @@
-#include "app/controller/color_calc_utils.h"
+#include "controller/color_calc_utils.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
 #include "jobs/operation_progress_rules.h"

@@ -1,7 +1,7 @@
-#include "app/controller/layout_manager.h"
-#include "app/services/error_code_table.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_task_type.h"
 #include "jobs/operation_progress_rules.h"
+#include "shell/error_code_table.h"
 
 #include <QtTest>
 

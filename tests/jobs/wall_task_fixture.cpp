@@ -1,6 +1,6 @@
 #include "tests/jobs/wall_task_fixture.h"
 
-#include "app/controller/MasterControl.h"
+#include "controller/MasterControl.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "sensors/CTargetSensor.h"

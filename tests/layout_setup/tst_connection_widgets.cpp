@@ -6,7 +6,7 @@
 #include "layout_setup/KQ_display_layout_ipaddress_select_widget.h"
 #include "layout_setup/com_port_combo.h"
 #include "resources/tessaline_resources.h"
-#include "tests/app/serial_test_ports.h"
+#include "tests/shell/serial_test_ports.h"
 #include "tests/support/headless_controller.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "layout_setup/layout_configuration.h"
 #include "layout_setup/layout_wizard_answers.h"
 #include "layout_setup/layout_wizard_builder.h"

@@ -1,6 +1,6 @@
-#include "app/services/model_table.h"
 #include "layout_setup/KQ_display_layout_select_model_widget.h"
 #include "resources/tessaline_resources.h"
+#include "shell/model_table.h"
 
 #include <QDate>
 #include <QSignalSpy>

@@ -1,7 +1,6 @@
 // The network search dialog against simulated displays on addresses of this
 // process's loopback block, found through the loopback broadcast address.
 // The search listens on every address, on this process's own search port.
-#include "app/services/string_resource.h"
 #include "display_protocol/NetworkInterfaceCard.h"
 #include "display_protocol/PJSearchUdp.h"
 #include "display_protocol/basic_monitor.h"
@@ -10,6 +9,7 @@
 #include "layout_setup/KQ_display_layout_ipaddress_select_widget.h"
 #include "layout_setup/program_network_interfaces.h"
 #include "resources/tessaline_resources.h"
+#include "shell/string_resource.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
 #include "tests/display_protocol/wall_fixture.h"

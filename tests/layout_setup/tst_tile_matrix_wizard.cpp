@@ -1,7 +1,7 @@
 // The tile matrix wizard against a simulated wall: real display jobs run
 // through the progress dialog and write the displays' Tile Matrix controls.
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/wait_service.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/QueryThreadPool.h"

@@ -1,5 +1,5 @@
-#include "app/services/model_table.h"
-#include "app/services/firmware_versions.h"
+#include "shell/model_table.h"
+#include "shell/firmware_versions.h"
 #include "resources/tessaline_resources.h"
 
 #include <QDirIterator>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/services/preferences.h"
 #include "colour/stream_record.h"
 #include "display_protocol/wait_service.h"
+#include "shell/preferences.h"
 #include "simulator/light/light_channel.h"
-#include "tests/app/preferences_file_builder.h"
+#include "tests/shell/preferences_file_builder.h"
 
 #include <QDataStream>
 #include <QDir>

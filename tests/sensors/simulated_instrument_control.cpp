@@ -1,6 +1,6 @@
 #include "simulated_instrument_control.h"
 
-#include "app/services/library_loader.h"
+#include "shell/library_loader.h"
 
 #include <QJsonDocument>
 

@@ -3,13 +3,13 @@
 #include "simulated_family_fixture.h"
 #include "simulated_instrument_control.h"
 
-#include "app/services/library_loader.h"
 #include "resources/tessaline_resources.h"
 #include "sensors/COMClient.h"
 #include "sensors/CTL_PLxxxSensor.h"
 #include "sensors/CTargetSensor.h"
 #include "sensors/SensorDetectThread.h"
 #include "sensors/pl_server_registration.h"
+#include "shell/library_loader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tests/support/headless_controller.h"
 
-#include "app/controller/master_globals.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/master_globals.h"
 #include "display_protocol/wait_service.h"
 #include "resources/tessaline_resources.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
 #include "colour/CAdjustValue.h"
-#include "tests/app/recording_voice_output.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "tests/shell/ui/recording_voice_output.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 #include "views/docks/KQ_calibration_information_dock_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "views/docks/calibration_information.h"
 
 #include "ui_KQ_calibration_information_dock_widget.h"

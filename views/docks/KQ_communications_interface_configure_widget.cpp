@@ -1,11 +1,11 @@
 #include "views/docks/KQ_communications_interface_configure_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/ui/message_boxes.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "layout_setup/IP4Validator.h"
 #include "layout_setup/com_port_combo.h"
+#include "shell/ui/message_boxes.h"
 #include "views/docks/network_search_opener.h"
 
 #include "ui_KQ_communications_interface_configure_widget.h"

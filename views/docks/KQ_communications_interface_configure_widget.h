@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/serial_port_watcher.h"
+#include "shell/serial_port_watcher.h"
 #include "views/docks/communications_interface_state.h"
 
 #include <QWidget>

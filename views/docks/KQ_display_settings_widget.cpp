@@ -1,8 +1,8 @@
 #include "views/docks/KQ_display_settings_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "jobs/job_requests.h"
 #include "jobs/ui/run_job_set.h"
 #include "views/docks/display_settings_rules.h"

@@ -1,7 +1,7 @@
 #include "views/docks/KQ_display_test_pattern_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "jobs/ui/run_job_set.h"
 #include "views/docks/test_pattern_rules.h"
 

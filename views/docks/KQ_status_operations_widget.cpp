@@ -1,10 +1,10 @@
 #include "views/docks/KQ_status_operations_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
-#include "app/services/string_resource.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "jobs/ui/run_job_set.h"
+#include "shell/string_resource.h"
 #include "views/docks/status_operations_rules.h"
 
 #include "ui_KQ_status_operations_widget.h"

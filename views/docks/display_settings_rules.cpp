@@ -1,9 +1,9 @@
 #include "views/docks/display_settings_rules.h"
 
-#include "app/controller/layout_manager.h"
-#include "app/services/string_resource.h"
 #include "control_panel/core/video_inputs.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_task_type.h"
+#include "shell/string_resource.h"
 #include "views/docks/apply_to_scope.h"
 
 #include <QCoreApplication>

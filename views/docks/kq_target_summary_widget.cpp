@@ -1,8 +1,8 @@
 #include "views/docks/kq_target_summary_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/preferences.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
+#include "shell/preferences.h"
 #include "views/docks/target_summary.h"
 
 #include "ui_kq_target_summary_widget.h"

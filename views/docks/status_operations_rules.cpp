@@ -1,9 +1,9 @@
 #include "views/docks/status_operations_rules.h"
 
-#include "app/controller/display_layout_item.h"
-#include "app/controller/layout_manager.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/display_layout_item.h"
+#include "controller/layout_manager.h"
 #include "jobs/job_task_type.h"
 #include "views/docks/apply_to_scope.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller/calibration_record_reset.h"
+#include "controller/calibration_record_reset.h"
 #include "jobs/job_set.h"
 
 #include <QList>

@@ -1,13 +1,13 @@
 #include "views/wall/KQ_central_display_widget.h"
 
-#include "app/controller/MasterControl.h"
-#include "app/controller/calibration_states.h"
-#include "app/controller/layout_builder.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "colour/stored_records_follower.h"
+#include "controller/MasterControl.h"
+#include "controller/calibration_states.h"
+#include "controller/layout_builder.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "views/wall/KQ_display_layout_widget.h"
 
 #include <QGridLayout>

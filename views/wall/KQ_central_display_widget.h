@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/frame_pacer.h"
+#include "shell/frame_pacer.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/controller/display_layout_item.h"
+#include "controller/display_layout_item.h"
 #include "views/wall/display_tile_view.h"
-#include "views/widgets/high_dpi_picture.h"
+#include "widgets/high_dpi_picture.h"
 
 #include <QAbstractButton>
 #include <QHash>

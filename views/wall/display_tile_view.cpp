@@ -1,11 +1,11 @@
 #include "views/wall/display_tile_view.h"
 
-#include "app/controller/held_calibration.h"
-#include "app/services/error_code_table.h"
-#include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "controller/held_calibration.h"
 #include "display_protocol/job_result.h"
+#include "shell/error_code_table.h"
+#include "shell/string_resource.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // answers the README gives and the wizard's own defaults for the rest, then
 // Verify, Initialize, Measure (after the save it asks for) and Calibrate from
 // the Actions dock.
-#include "app/services/string_resource.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
+#include "shell/string_resource.h"
 #include "simulator/loopback_block.h"
 #include "simulator/sim_wall_builder.h"
 #include "tests/app/e2e/wall_road_fixture.h"

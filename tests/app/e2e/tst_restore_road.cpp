@@ -2,9 +2,9 @@
 // backup copy, the operator closes the message with Escape, still holding
 // the key as the wall is verified with the Actions dock, on simulated
 // displays. A held key repeats into the window that has the keyboard.
-#include "app/controller/layout_manager.h"
 #include "app/window/Tessaline.h"
 #include "app/window/shutdown_marker.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "simulator/loopback_block.h"

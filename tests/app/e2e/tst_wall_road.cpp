@@ -4,17 +4,17 @@
 // calibration, save it, open it again from the recent list, write an ICC
 // profile and the information report. Message boxes, file and print dialogs
 // are answered by the test's scripts. Waits run at time scale 0.
-#include "app/controller/MasterControl.h"
-#include "app/controller/master_globals.h"
-#include "app/services/string_resource.h"
 #include "app/window/Tessaline.h"
 #include "app/window/information_dialog_host.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "colour/tone_curves.h"
+#include "controller/MasterControl.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_Information_Dialog.h"
 #include "jobs/job_task_type.h"
+#include "shell/string_resource.h"
 #include "simulator/loopback_block.h"
 #include "tests/app/e2e/wall_road_fixture.h"
 #include "tests/app/window/progress_dialog_watch.h"

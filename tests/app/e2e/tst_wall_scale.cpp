@@ -8,18 +8,18 @@
 // the user-interface thread are printed, not asserted. The wall is served in
 // this process, or by a program of its own on other processors
 // (TESSALINE_WALL_PROCESS_CPUS); TESSALINE_WALL_TIME_SCALE paces the waits.
-#include "app/controller/layout_manager.h"
-#include "app/services/frame_pacer.h"
-#include "app/services/string_resource.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
 #include "colour/monitor_tracker_item.h"
+#include "controller/layout_manager.h"
 #include "dialogs/KQ_edit_target_dialog.h"
 #include "display_protocol/wait_service.h"
 #include "event_loop_stall_probe.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "resources/tessaline_resources.h"
+#include "shell/frame_pacer.h"
+#include "shell/string_resource.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
 #include "tests/app/window/main_window_fixture.h"

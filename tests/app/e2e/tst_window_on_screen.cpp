@@ -5,12 +5,12 @@
 // without scrolling, the dock columns keep their widths as the wall is
 // measured and calibrated, and every button a dock shows can be reached with
 // the mouse; the Summary window opens showing as much of the wall as fits.
-#include "app/controller/MasterControl.h"
-#include "app/controller/held_calibration_store.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
 #include "app/window/information_dialog_host.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
+#include "controller/MasterControl.h"
+#include "controller/held_calibration_store.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_Information_Dialog.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "tests/app/e2e/docks_in_view.h"

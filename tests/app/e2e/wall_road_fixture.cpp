@@ -1,9 +1,9 @@
 #include "tests/app/e2e/wall_road_fixture.h"
 
-#include "app/controller/MasterControl.h"
 #include "app/window/Tessaline.h"
 #include "calibration/calibration_task.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
 #include "dialogs/KQ_Preferences_Dialog.h"
 #include "dialogs/KQ_edit_target_dialog.h"
 #include "jobs/QueryThreadPool.h"

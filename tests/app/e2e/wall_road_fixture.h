@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/controller/layout_manager.h"
 #include "colour/colour_values.h"
 #include "colour/monitor_tracker_item.h"
+#include "controller/layout_manager.h"
 #include "simulator/simulated_wall.h"
 #include "tests/app/window/main_window_fixture.h"
 #include "tests/layout_setup/layout_wizard_driver.h"

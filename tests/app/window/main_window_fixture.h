@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/services/held_keys.h"
-#include "app/services/preferences.h"
-#include "app/services/ui/file_dialogs.h"
 #include "app/window/Tessaline.h"
 #include "app/window/introduction_choices.h"
 #include "app/window/shutdown_marker.h"
+#include "shell/held_keys.h"
+#include "shell/preferences.h"
+#include "shell/ui/file_dialogs.h"
 #include "tests/support/headless_controller.h"
 #include "tests/support/modal_box_answerer.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/controller/layout_manager.h"
 #include "app/window/project_file.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
+#include "controller/layout_manager.h"
 
 #include <QString>
 

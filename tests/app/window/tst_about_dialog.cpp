@@ -1,7 +1,7 @@
-#include "app/services/string_resource.h"
-#include "app/services/version_text.h"
 #include "app/window/KQ_About_Dialog.h"
 #include "resources/tessaline_resources.h"
+#include "shell/string_resource.h"
+#include "shell/version_text.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,7 +1,7 @@
 // The message after an unclean shutdown on a real (virtual) X screen of a
 // laptop's size: however many damaged copies came before the one restored,
 // the box stays inside the screen's free area with its OK button in view.
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
 #include "tests/support/rect_text.h"

@@ -3,13 +3,13 @@
 // the restore of a backup after a crash all read it back, and only a job
 // that ends with the display holding its calibration takes it away. The
 // project file's bytes do not depend on it.
-#include "app/controller/MasterControl.h"
-#include "app/controller/held_calibration_store.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/master_globals.h"
 #include "app/window/information_dialog_host.h"
 #include "app/window/shutdown_marker.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
+#include "controller/MasterControl.h"
+#include "controller/held_calibration_store.h"
+#include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_Information_Dialog.h"
 #include "dialogs/information_texts.h"
 #include "dialogs/wall_display_records.h"

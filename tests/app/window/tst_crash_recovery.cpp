@@ -1,6 +1,6 @@
-#include "app/controller/layout_manager.h"
 #include "app/window/shutdown_marker.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/layout_manager.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
 #include "test_program_child.h"

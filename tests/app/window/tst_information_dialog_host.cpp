@@ -1,6 +1,6 @@
-#include "app/controller/master_globals.h"
 #include "app/window/Tessaline.h"
 #include "app/window/information_dialog_host.h"
+#include "controller/master_globals.h"
 #include "dialogs/KQ_Information_Dialog.h"
 #include "dialogs/KQ_Preferences_Dialog.h"
 #include "dialogs/set_calibration_order_dialog.h"

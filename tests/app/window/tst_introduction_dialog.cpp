@@ -1,7 +1,7 @@
-#include "app/services/preferences.h"
 #include "app/window/introduction_choices.h"
 #include "app/window/introduction_dialog.h"
 #include "resources/tessaline_resources.h"
+#include "shell/preferences.h"
 
 #include <QCheckBox>
 #include <QLabel>

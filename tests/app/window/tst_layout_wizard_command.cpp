@@ -1,4 +1,4 @@
-#include "app/controller/layout_manager.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/PDCommProtocol.h"
 #include "display_protocol/basic_monitor.h"
 #include "layout_setup/SummaryPage.h"
@@ -6,8 +6,8 @@
 #include "resources/tessaline_resources.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
-#include "tests/app/serial_test_ports.h"
 #include "tests/layout_setup/layout_wizard_driver.h"
+#include "tests/shell/serial_test_ports.h"
 #include "tests/support/answering_displays.h"
 
 #include <QAction>

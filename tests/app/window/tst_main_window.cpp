@@ -1,11 +1,11 @@
-#include "app/controller/MasterControl.h"
-#include "app/controller/layout_manager.h"
-#include "app/services/preferences.h"
 #include "app/window/main_window_docks.h"
 #include "colour/CMonitorTracker.h"
+#include "controller/MasterControl.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/QueryThreadPool.h"
 #include "main_window_fixture.h"
+#include "shell/preferences.h"
 #include "tests/support/modal_box_answerer.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "app/controller/layout_manager.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/CTargetValue.h"
+#include "controller/layout_manager.h"
 #include "dialogs/KQ_edit_target_dialog.h"
 #include "jobs/ui/KQ_luminance_meter_widget.h"
 #include "main_window_fixture.h"

@@ -1,13 +1,12 @@
 // What the main window installs below itself, driven through the window on
 // simulated displays: a tile's offset action, the Actions dock's visual trim
 // and uniformity update, and the Connection dock's network search.
-#include "app/controller/MasterControl.h"
-#include "app/services/preferences.h"
 #include "app/window/Tessaline.h"
 #include "calibration/calibration_task.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "colour/CColorTemperature.h"
 #include "colour/CTargetValue.h"
+#include "controller/MasterControl.h"
 #include "dialogs/KQ_update_uniformity_correction_dialog.h"
 #include "dialogs/kq_calibration_offset_dialog.h"
 #include "dialogs/kq_visual_trim_dialog.h"
@@ -19,6 +18,7 @@
 #include "layout_setup/CProjectorBrowseDlg.h"
 #include "progress_dialog_watch.h"
 #include "resources/tessaline_resources.h"
+#include "shell/preferences.h"
 #include "tests/dialogs/adjustment_wall.h"
 #include "tests/dialogs/modal_answer.h"
 #include "tests/support/form_child.h"

@@ -1,8 +1,8 @@
 // The reports saved as PDF from the main window, in a home that has no
 // documents folder yet: each becomes a file inside that folder, and the
 // folder stays a folder for everything the program keeps below it.
-#include "app/services/preferences.h"
-#include "app/controller/master_globals.h"
+#include "shell/preferences.h"
+#include "controller/master_globals.h"
 #include "app/window/information_dialog_host.h"
 #include "dialogs/KQ_Information_Dialog.h"
 #include "main_window_fixture.h"

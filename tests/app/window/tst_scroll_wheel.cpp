@@ -1,8 +1,8 @@
 // The mouse wheel over the inputs of the main window's docks, and over each
 // kind of input in and out of a scroll area: it scrolls the area and edits
 // only an input that has the keyboard focus.
-#include "app/services/ui/scroll_wheel_filter.h"
 #include "main_window_fixture.h"
+#include "shell/ui/scroll_wheel_filter.h"
 #include "tests/support/form_child.h"
 #include "tests/support/widget_input.h"
 

@@ -1,12 +1,12 @@
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
-#include "app/update/checkForSoftwareUpdates.h"
-#include "app/update/update_description.h"
-#include "app/update/update_init_info.h"
 #include "app/window/introduction_choices.h"
 #include "app/window/introduction_dialog.h"
 #include "main_window_fixture.h"
-#include "tests/app/update/loopback_http_server.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
+#include "tests/update_check/loopback_http_server.h"
+#include "update_check/checkForSoftwareUpdates.h"
+#include "update_check/update_description.h"
+#include "update_check/update_init_info.h"
 
 #include <QApplication>
 #include <QCheckBox>

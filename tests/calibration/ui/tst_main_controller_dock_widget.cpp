@@ -1,10 +1,10 @@
-#include "app/controller/layout_manager.h"
-#include "app/services/preferences.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "colour/CAdjustValue.h"
+#include "controller/layout_manager.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/job_task_type.h"
+#include "shell/preferences.h"
 #include "tests/jobs/fake_worker.h"
 #include "tests/support/headless_controller.h"
 

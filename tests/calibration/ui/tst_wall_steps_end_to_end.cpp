@@ -2,13 +2,13 @@
 // the progress dialog, a simulated 2x2 wall and the simulated i1Display Pro;
 // message boxes are answered by timers, waits run on the wait service's
 // time scale (0).
-#include "app/controller/MasterControl.h"
-#include "app/controller/calibration_record_reset.h"
-#include "app/controller/held_calibration_store.h"
-#include "app/controller/layout_manager.h"
-#include "app/controller/startup_views.h"
-#include "app/services/preferences.h"
-#include "app/services/string_resource.h"
+#include "controller/MasterControl.h"
+#include "controller/calibration_record_reset.h"
+#include "controller/held_calibration_store.h"
+#include "controller/layout_manager.h"
+#include "controller/startup_views.h"
+#include "shell/preferences.h"
+#include "shell/string_resource.h"
 #include "calibration/calibration_task.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
 #include "colour/CColorTemperature.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controller/layout_manager.h"
 #include "colour/CAdjustValue.h"
+#include "controller/layout_manager.h"
 #include "jobs/QueryThreadPool.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"

@@ -1,7 +1,7 @@
-#include "app/services/preferences.h"
 #include "colour/luminance_units.h"
 #include "jobs/ui/sensor_preparation.h"
 #include "sensors/CTargetSensor.h"
+#include "shell/preferences.h"
 #include "tests/dialogs/modal_answer.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/answering_displays.h"

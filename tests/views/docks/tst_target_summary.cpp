@@ -1,6 +1,6 @@
 #include "colour/CTargetValue.h"
 #include "tests/support/headless_controller.h"
-#include "app/services/preferences.h"
+#include "shell/preferences.h"
 #include "views/docks/kq_target_summary_widget.h"
 #include "views/docks/target_summary.h"
 

@@ -1,6 +1,6 @@
-#include "app/controller/layout_manager.h"
 #include "colour/CMonitorTracker.h"
 #include "colour/monitor_tracker_item.h"
+#include "controller/layout_manager.h"
 #include "tests/support/headless_controller.h"
 #include "views/wall/KQ_central_display_widget.h"
 #include "views/wall/KQ_display_layout_widget.h"

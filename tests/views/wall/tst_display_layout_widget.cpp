@@ -1,6 +1,6 @@
-#include "app/controller/layout_manager.h"
-#include "app/services/preferences.h"
 #include "colour/CAdjustValue.h"
+#include "controller/layout_manager.h"
+#include "shell/preferences.h"
 #include "tests/support/headless_controller.h"
 #include "tests/support/widget_images.h"
 #include "views/wall/KQ_display_layout_widget.h"

@@ -1,6 +1,6 @@
-#include "app/services/string_resource.h"
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
+#include "shell/string_resource.h"
 #include "views/wall/display_tile_view.h"
 
 #include <QtTest>

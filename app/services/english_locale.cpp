@@ -1,6 +1,0 @@
-#include "app/services/english_locale.h"
-
-QLocale english_locale()
-{
-    return QLocale(QLocale::English, QLocale::AnyCountry);
-}

@@ -1,3 +1,0 @@
-#include "app/update/update_check_log.h"
-
-Q_LOGGING_CATEGORY(update_check_log, "tessaline.update", QtWarningMsg)

@@ -1,0 +1,6 @@
+#include "shell/english_locale.h"
+
+QLocale english_locale()
+{
+    return QLocale(QLocale::English, QLocale::AnyCountry);
+}
