@@ -104,7 +104,7 @@ void basic_monitor::settle(uint ms)
     if (m_link->restoring())
         pause(ms);
     else
-        wait_service::sleep_ms_unless(ms, m_stop);
+        pause_unless_stopped(ms);
 }
 
 void basic_monitor::note_unrestorable(int status)
