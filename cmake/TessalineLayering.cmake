@@ -11,7 +11,7 @@ set(TESSALINE_FLOORS
 # The libraries below the user interface hold no widget, sound or speech, so
 # that worker threads and tests can use them without a widget application.
 # A subsystem's widgets live in a target of their own above it (<folder>/ui).
-# A library named here that is not defined (yet) is skipped.
+# Every library named here must exist: a renamed one would escape the check.
 set(TESSALINE_WIDGET_FREE_TARGETS
   colour display_protocol sensors icc shell
   controller update_check jobs calibration control_panel_core)
@@ -60,11 +60,12 @@ endfunction()
 function(tessaline_check_widget_free)
   set(violations)
   foreach(target IN LISTS TESSALINE_WIDGET_FREE_TARGETS)
-    if(TARGET ${target})
-      tessaline_user_interface_link(chain ${target})
-      if(chain)
-        string(APPEND violations "\n  ${chain}")
-      endif()
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "TESSALINE_WIDGET_FREE_TARGETS names ${target}, which is no library")
+    endif()
+    tessaline_user_interface_link(chain ${target})
+    if(chain)
+      string(APPEND violations "\n  ${chain}")
     endif()
   endforeach()
   if(violations)
