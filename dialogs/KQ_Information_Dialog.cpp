@@ -1,6 +1,7 @@
 #include "dialogs/KQ_Information_Dialog.h"
 
 #include "colour/CMonitorTracker.h"
+#include "colour/stored_records_follower.h"
 #include "controller/MasterControl.h"
 #include "controller/calibration_states.h"
 #include "controller/color_calc_utils.h"
@@ -115,8 +116,7 @@ KQ_Information_Dialog::KQ_Information_Dialog(QWidget *parent)
     m_refillTimer->setInterval(0);
     connect(m_refillTimer, &QTimer::timeout, this, &KQ_Information_Dialog::update_info);
     if (g_master) {
-        connect(g_master->getMonitorTracker(), &CMonitorTracker::data_changed, this,
-                &KQ_Information_Dialog::request_update_info);
+        follow_stored_records(*g_master->getMonitorTracker(), this, [this] { request_update_info(); });
         connect(g_master->getLayoutManager(), &layout_manager::layout_changed, this,
                 &KQ_Information_Dialog::request_update_info);
         connect(g_master, &MasterControl::targetChanged, this, &KQ_Information_Dialog::request_update_info);

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 class tst_stored_records_follower : public QObject
@@ -59,6 +60,39 @@ private slots:
         QCOMPARE(refreshes, 2);
         QTest::qWait(20);
         QCOMPARE(refreshes, 2);
+    }
+
+    // Views come and go while the jobs store records, as when a new wall
+    // replaces the wall view: a context may end at any moment of another
+    // thread's store. Nothing reaches it or its timer after its end, and its
+    // end takes its connections away.
+    void a_context_may_end_while_another_thread_stores()
+    {
+        struct counted_records : CMonitorTracker
+        {
+            using QObject::receivers;
+        };
+        counted_records records;
+        const int followed_by_none = records.receivers(SIGNAL(data_changed()));
+        std::atomic<bool> storing{true};
+        std::atomic<int> stored{0};
+        std::unique_ptr<QThread> worker(QThread::create([&records, &storing, &stored] {
+            for (int i = 0; storing; ++i) {
+                records.SetAdjustValue(monitor_tracker_item(QStringLiteral("P555"), QStringLiteral("SN%1").arg(i % 8)));
+                ++stored;
+            }
+        }));
+        worker->start();
+        QTRY_VERIFY(stored > 0);
+        for (int round = 0; round < 60000; ++round) {
+            QObject context;
+            follow_stored_records(records, &context, [] {});
+            QCoreApplication::processEvents();
+        }
+        storing = false;
+        QVERIFY(worker->wait(30000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(records.receivers(SIGNAL(data_changed())), followed_by_none);
     }
 };
 
