@@ -30,9 +30,14 @@ constexpr int kSplashLogoStringId = 14;
 MasterControl::MasterControl(QObject *parent)
     : QObject(parent), m_preferences(std::make_unique<CPreferences>()),
       m_monitorTracker(std::make_unique<CMonitorTracker>()),
-      m_heldCalibrations(std::make_unique<held_calibration_store>(held_calibration_store::default_path()))
+      m_heldCalibrations(std::make_unique<held_calibration_store>(held_calibration_store::default_path())),
+      m_runsUnderWay(std::make_unique<held_calibration_store>(held_calibration_store::runs_under_way_path()))
 {
     m_heldCalibrations->load();
+    // A job that was changing a display when the program last ended never
+    // gave it back: that display does not hold its calibration.
+    m_runsUnderWay->load();
+    m_runsUnderWay->move_all_to(*m_heldCalibrations);
     g_information_dialog = nullptr;
     shell_registry::register_model_list(&m_modelList);
 
@@ -71,6 +76,7 @@ MasterControl::~MasterControl()
     delete m_calibrationStates;
     m_calibrationStates = nullptr;
     m_layoutManager->set_held_calibrations(nullptr);
+    m_runsUnderWay.reset();
     m_heldCalibrations.reset();
     m_monitorTracker.reset();
     // Writes the preferences file: the only time it is written.

@@ -50,6 +50,8 @@ public:
     // The displays that do not hold their calibration, read from their file
     // at construction; and each display's calibration state.
     held_calibration_store *getHeldCalibrations() const { return m_heldCalibrations.get(); }
+    // The displays whose calibration a job is changing now.
+    held_calibration_store *getRunsUnderWay() const { return m_runsUnderWay.get(); }
     calibration_states *getCalibrationStates() const { return m_calibrationStates; }
     // Null until start-up hands the engine over.
     QTextToSpeech *getTextToSpeech() const { return m_textToSpeech; }
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CMonitorTracker> m_monitorTracker;
     std::unique_ptr<held_calibration_store> m_heldCalibrations;
+    std::unique_ptr<held_calibration_store> m_runsUnderWay;
     calibration_states *m_calibrationStates = nullptr;
     bool m_startupCompleted = false;
     layout_manager *m_layoutManager = nullptr;

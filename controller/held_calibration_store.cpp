@@ -28,6 +28,11 @@ QString held_calibration_store::default_path()
     return application_data_folder() + QStringLiteral("/calibration-not-applied.dat");
 }
 
+QString held_calibration_store::runs_under_way_path()
+{
+    return application_data_folder() + QStringLiteral("/calibration-runs-under-way.dat");
+}
+
 int held_calibration_store::load()
 {
     m_displays.clear();
@@ -86,6 +91,21 @@ int held_calibration_store::set_held(const QString &model_name, const QString &s
         m_displays.insert(key);
     emit changed();
     return save();
+}
+
+int held_calibration_store::move_all_to(held_calibration_store &not_held)
+{
+    int first_error = 0;
+    const QSet<display_key> moving = m_displays;
+    for (const display_key &display : moving) {
+        // Off this list only once it is on the other: a failure keeps it here.
+        int status = not_held.set_held(display.first, display.second, false);
+        if (status == 0)
+            status = set_held(display.first, display.second, true);
+        if (first_error == 0)
+            first_error = status;
+    }
+    return first_error;
 }
 
 int held_calibration_store::save()

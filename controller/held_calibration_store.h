@@ -29,6 +29,11 @@ public:
 
     // <application data folder>/calibration-not-applied.dat
     static QString default_path();
+    // <application data folder>/calibration-runs-under-way.dat: the same
+    // form, for the displays whose calibration a job is changing now. A
+    // display left on it when the program ended (a crash, a kill) may have
+    // been left half changed.
+    static QString runs_under_way_path();
     QString path() const { return m_path; }
 
     // Reads the file, when there is one, in place of the list. A file that
@@ -53,6 +58,9 @@ public:
     // name and serial number has no record and is not kept.
     int set_held(const QString &model_name, const QString &serial_number, bool held);
     QString last_save_error() const { return m_saveError; }
+    // Puts every display of this list on |not_held| and empties this list:
+    // 0, or the first save_file code.
+    int move_all_to(held_calibration_store &not_held);
 
     // The list's stream form: magic, version, count, then per display its
     // model name and serial number. Reading checks every part and replaces

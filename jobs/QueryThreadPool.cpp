@@ -44,6 +44,7 @@ QueryThreadPool::QueryThreadPool(worker_factory factory, int max_running, QObjec
     // First of all receivers: whoever hears of a result finds its display's
     // word on its calibration already in place.
     connect(this, &QueryThreadPool::send_job_results, this, &apply_program_calibration_verdict);
+    connect(this, &QueryThreadPool::job_starting, this, &note_program_calibration_run_start);
 }
 
 QueryThreadPool::~QueryThreadPool()
@@ -195,6 +196,7 @@ void QueryThreadPool::start_job(const job_list_item &job)
     connect(worker, &CConnectionObject::done, thread, &QThread::quit, Qt::DirectConnection);
 
     worker->set_job(job);
+    emit job_starting(job);
     thread->start();
 }
 

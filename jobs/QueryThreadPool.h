@@ -60,6 +60,8 @@ signals:
     void database_updated();
     void send_job_results(job_list_item job);
     void job_started(int job_id);
+    // Before the job's thread starts, on the pool's thread.
+    void job_starting(job_list_item job);
     void task_progress(int job_id, int step, int total_steps, QString text);
     void sub_task_progress(int job_id, int step, int total_steps, QString text);
     void pending_job_cancelled(int job_id);

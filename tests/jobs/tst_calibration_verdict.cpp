@@ -5,10 +5,13 @@
 #include "controller/held_calibration_store.h"
 #include "jobs/calibration_hold.h"
 #include "jobs/calibration_verdict.h"
+#include "jobs/job_task_type.h"
 #include "tests/jobs/fake_worker.h"
 #include "tests/support/headless_controller.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -129,6 +132,59 @@ private slots:
         QCOMPARE(next_run.load(), 0);
         QVERIFY(next_run.not_held(kModel, QStringLiteral("WALL-0")));
         QVERIFY(!next_run.not_held(kModel, QStringLiteral("WALL-1")));
+    }
+
+    // A job that changes its display's calibration notes the display as it
+    // starts and lets go of it as it ends; a display still noted at the next
+    // start (the program crashed or was killed meanwhile) does not hold its
+    // calibration. A job that changes no calibration notes nothing.
+    void a_run_the_program_did_not_see_end_leaves_its_display_not_held()
+    {
+        headless_controller wall;
+        wall.create_wall(2, 1);
+        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
+        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        const QString runs_path = held_calibration_store::runs_under_way_path();
+
+        fake_worker_gate gate;
+        auto pool = std::make_unique<QueryThreadPool>(fake_workers(gate), QueryThreadPool::kMaxRunning);
+        job_list_item calibration = finished_job(0, kCalibrationHoldUnknown);
+        calibration.task_list = {JOB_TASK_CALIBRATE};
+        job_list_item check = finished_job(1, kCalibrationHoldUnknown);
+        check.task_list = {JOB_TASK_CHECK_CAPABILITIES};
+        pool->add_job(QList<job_list_item>{calibration, check});
+        QTRY_COMPARE(pool->running_count(), 2);
+        held_calibration_store on_disk(runs_path);
+        QCOMPARE(on_disk.load(), 0);
+        QVERIFY(on_disk.not_held(kModel, QStringLiteral("WALL-0")));
+        QCOMPARE(on_disk.size(), 1);
+        QFile file(runs_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray at_the_crash = file.readAll();
+        file.close();
+
+        // Ended as the program sees it: nothing left noted, nothing not held.
+        gate.release_all();
+        QTRY_COMPARE(pool->running_count(), 0);
+        QTRY_COMPARE(wall.controller().getRunsUnderWay()->size(), 0);
+        pool.reset();
+        wall.restart();
+        QCOMPARE(wall.controller().getHeldCalibrations()->size(), 0);
+
+        // Ended unseen: the file as the crash left it.
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(at_the_crash), qint64(at_the_crash.size()));
+        file.close();
+        wall.restart();
+        QVERIFY(wall.controller().getHeldCalibrations()->not_held(kModel, QStringLiteral("WALL-0")));
+        QVERIFY(!wall.controller().getHeldCalibrations()->not_held(kModel, QStringLiteral("WALL-1")));
+        QCOMPARE(wall.controller().getRunsUnderWay()->size(), 0);
+        held_calibration_store next_run(runs_path);
+        QCOMPARE(next_run.load(), 0);
+        QCOMPARE(next_run.size(), 0);
+        held_calibration_store not_held(held_calibration_store::default_path());
+        QCOMPARE(not_held.load(), 0);
+        QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-0")));
     }
 };
 
