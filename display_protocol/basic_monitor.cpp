@@ -194,7 +194,7 @@ int basic_monitor::save_current_settings()
     const int status = link_command([&] { return m_link->save_current_settings(); });
     if (m_changes && may_have_reached_display(status))
         m_changes->note_save();
-    pause(m_pause_after_save);
+    pause_after(status, m_pause_after_save);
     return status;
 }
 
@@ -202,7 +202,7 @@ int basic_monitor::send_c207()
 {
     const int status = link_command([&] { return m_link->send_c207(); });
     note_unrestorable(status);
-    pause(m_pause_after_c207);
+    pause_after(status, m_pause_after_c207);
     return status;
 }
 
@@ -210,7 +210,7 @@ int basic_monitor::send_c206()
 {
     const int status = link_command([&] { return m_link->send_c206(); });
     note_unrestorable(status);
-    pause(m_pause_after_c206);
+    pause_after(status, m_pause_after_c206);
     return status;
 }
 
@@ -374,7 +374,7 @@ int basic_monitor::set_value(int code, int value)
 int basic_monitor::set_then_pause(int code, int value, uint pause_ms)
 {
     const int status = set_value(code, value);
-    pause(pause_ms);
+    pause_after(status, pause_ms);
     return status;
 }
 
@@ -463,6 +463,12 @@ int basic_monitor::read_and_reapply_video_gains(int &red, int &green, int &blue)
 void basic_monitor::pause(uint ms)
 {
     wait_service::sleep_ms(ms);
+}
+
+void basic_monitor::pause_after(int status, uint ms)
+{
+    if (may_have_reached_display(status))
+        pause(ms);
 }
 
 void basic_monitor::pause_unless_stopped(uint ms)

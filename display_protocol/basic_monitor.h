@@ -287,6 +287,9 @@ private:
     // display: not when this object refused it, nor when a stop did before
     // its first attempt.
     bool may_have_reached_display(int status) const;
+    // The time the display is given to act on a command that ended with
+    // |status|: none when the command never left, as after a stop.
+    void pause_after(int status, uint ms);
     // The wait after the engine is switched, which a stop ends early unless
     // the display is being put back (a restoring_scope): what goes out next
     // must find the engine switched.

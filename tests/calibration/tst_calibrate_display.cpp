@@ -70,10 +70,15 @@ constexpr double kTableBlackShare = 0.10;
 // what is left is its 10-bit gains' rounding.
 constexpr double kEngineToneTolerance = 0.002;
 
-// A stop ends the job within this much nominal time, plus the link's pause
-// after each command answered after it (the write-backs).
+// A stop ends the job within this much nominal time, plus what the commands
+// after it cost: the link's pause after each (a parameter command passes two
+// retry layers, 50 ms each), and the display's store time after each save.
+// A stop that comes as the run saves waits out that save's store time, then
+// the write-backs end with a save of their own.
 constexpr qint64 kStopEndMs = 2000;
-constexpr qint64 kCommandPauseMs = 50;
+constexpr qint64 kCommandPauseMs = 100;
+constexpr qint64 kSavePauseMs = 2000;
+const QByteArray kSaveFrame = "A0C";
 // The stops at each step of a calibration come as the step is reported; at
 // this scale the run lingers in each step long enough for the stop to find it
 // there.
@@ -213,14 +218,23 @@ public:
         m_frames_at_stop = m_w.f.frames(m_w.display).size();
     }
     qint64 waited() const { return wait_service::nominal_ms_waited() - m_waited_at_stop; }
-    qint64 commands() const { return m_w.f.frames(m_w.display).size() - m_frames_at_stop; }
-    bool within_budget() const { return m_waited_at_stop >= 0 && waited() <= kStopEndMs + kCommandPauseMs * commands(); }
+    qint64 commands() const { return after_stop().size(); }
+    qint64 saves() const { return after_stop().count(kSaveFrame); }
+    bool within_budget() const
+    {
+        return m_waited_at_stop >= 0 && waited() <= kStopEndMs + kCommandPauseMs * commands() + kSavePauseMs * saves();
+    }
     QString text() const
     {
-        return QStringLiteral("%1 ms waited after the stop, %2 commands").arg(waited()).arg(commands());
+        return QStringLiteral("%1 ms waited after the stop, %2 commands, %3 saves")
+            .arg(waited())
+            .arg(commands())
+            .arg(saves());
     }
 
 private:
+    QList<QByteArray> after_stop() const { return m_w.f.frames(m_w.display).mid(m_frames_at_stop); }
+
     calibration_wall &m_w;
     qint64 m_waited_at_stop = -1;
     int m_frames_at_stop = 0;

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const QString kAddress = loopback_block::address(1);
@@ -16,6 +18,8 @@ constexpr double kScale = 0.01;
 const QByteArray kEngineModel = "VW-5540QE";
 const QByteArray kOlderModel = "VW-4610C";
 const QByteArray kNewerModel = "VW-5520L";
+
+using monitor_command = std::function<int(basic_monitor &)>;
 
 // "pppp" + value in four digits: the body of a set-parameter request.
 QByteArray write_body(int code, int value)
@@ -46,6 +50,8 @@ qint64 gap_after(const QList<sim_log_entry> &frames, const QByteArray &body)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(monitor_command)
 
 class tst_basic_monitor_controls : public QObject
 {
@@ -255,6 +261,51 @@ private slots:
         QCOMPARE(m.frames().size(), 0);
         QVector<int> table(768, 0);
         QCOMPARE(m.monitor.upload_lut(table, 1) , int(basic_monitor::kStopped));
+    }
+
+    // A command that gives the display time to act (a save, a table's commit
+    // or activation, a preset, a colour mode, a factory reset) is waited for
+    // once sent, and not at all when a stop refused it before it left.
+    void a_command_a_stop_refuses_is_not_waited_for_data()
+    {
+        QTest::addColumn<monitor_command>("command");
+        QTest::addColumn<qint64>("wait");
+        QTest::newRow("save") << monitor_command([](basic_monitor &b) {
+            return b.save_current_settings();
+        }) << qint64(2000);
+        QTest::newRow("table commit") << monitor_command([](basic_monitor &b) {
+            return b.send_c206();
+        }) << qint64(1);
+        QTest::newRow("table activation") << monitor_command([](basic_monitor &b) {
+            return b.send_c207();
+        }) << qint64(1);
+        QTest::newRow("colour preset") << monitor_command([](basic_monitor &b) {
+            return b.set_color_preset(2);
+        }) << qint64(1);
+        QTest::newRow("colour mode") << monitor_command([](basic_monitor &b) {
+            return b.set_vcp_268(1);
+        }) << qint64(1);
+        QTest::newRow("factory colour") << monitor_command([](basic_monitor &b) {
+            return b.restore_factory_color_defaults();
+        }) << qint64(1);
+    }
+    void a_command_a_stop_refuses_is_not_waited_for()
+    {
+        QFETCH(monitor_command, command);
+        QFETCH(qint64, wait);
+        monitor_fixture m(kAddress, kEngineModel);
+        QVERIFY_FIXTURE(m);
+        qint64 waited_before = wait_service::nominal_ms_waited();
+        m.clear_log();
+        command(m.monitor);
+        QVERIFY(!m.frames().isEmpty());
+        QVERIFY(wait_service::nominal_ms_waited() - waited_before >= wait);
+        m.monitor.stop_job();
+        m.clear_log();
+        waited_before = wait_service::nominal_ms_waited();
+        QCOMPARE(command(m.monitor), int(basic_monitor::kStopped));
+        QCOMPARE(m.frames().size(), 0);
+        QCOMPARE(wait_service::nominal_ms_waited() - waited_before, qint64(0));
     }
 
     // A list that puts a display back runs after a stop: each item makes
