@@ -201,10 +201,8 @@ int basic_monitor::upload_lut(const QVector<int> &table, int gamma_table_number)
         return status;
     broadcast_message(1, 0);
     progress(step, total);
-    if (table.size() == kShortEntries) {
-        set_value(control_code::kShortLookupTable, 1);
-        pause(kShortTablePauseMs);
-    }
+    if (table.size() == kShortEntries)
+        set_then_pause(control_code::kShortLookupTable, 1, kShortTablePauseMs);
     if (const int status = write_lut_channels(table, step, total))
         return status;
     progress(step, total);
