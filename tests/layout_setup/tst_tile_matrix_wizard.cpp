@@ -149,7 +149,9 @@ private:
         if (!dialog || dialog == m_seen)
             return;
         const QList<job_list_item> results = dialog->get_job_results();
-        if (results.size() < m_jobs)
+        // A result comes a moment before its thread ends; closing before then
+        // would be a Cancel.
+        if (results.size() < m_jobs || !dialog->findChild<QPushButton *>(QStringLiteral("close_pushButton"))->isEnabled())
             return;
         m_seen = dialog;
         ++m_dialogs;

@@ -456,7 +456,8 @@ private slots:
 
         QCOMPARE(dialog.get_job_results().first().effective_result(), 0);
         QCOMPARE(sim.with_display(display, [](sim_display &d) { return d.saves; }), 1);
-        QCOMPARE(label(dialog, "overall_progress_value_label"), QStringLiteral("1 of 1 completed"));
+        // The count follows when the job's thread has ended, a moment after its result.
+        QTRY_COMPARE(label(dialog, "overall_progress_value_label"), QStringLiteral("1 of 1 completed"));
         table(dialog)->selectRow(0);
         QVERIFY(!part<QPushButton>(dialog, "retry_pushButton")->isEnabled());
         QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
