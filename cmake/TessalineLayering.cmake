@@ -7,6 +7,11 @@ set(TESSALINE_FLOORS
   resources colour display_protocol shell shell/ui sensors icc controller update_check
   jobs jobs/ui calibration calibration/ui widgets layout_setup dialogs
   control_panel/core control_panel views app)
+# The top-level folders with code that stand on no floor: test code, which may
+# include any floor and which no floor includes, and the stand-alone library
+# and the build's tools, which no floor includes either.
+set(TESSALINE_TEST_CODE_FOLDERS tests simulator bench)
+set(TESSALINE_STAND_ALONE_FOLDERS probelink docs scripts)
 
 # The libraries below the user interface hold no widget, sound or speech, so
 # that worker threads and tests can use them without a widget application.
@@ -75,6 +80,7 @@ function(tessaline_check_widget_free)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TessalineFloorOf.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TessalineFloorCases.cmake)
 
 # Appends to the list named |out| each link from a target of |dir| or a
 # folder below it to a library of a higher floor.
@@ -112,12 +118,16 @@ endfunction()
 
 # Checks the floors on the sources at configure time, and registers the test
 # folder_floors, which checks them again whenever the suite runs (an include
-# added since configuring), with a test that the check refuses a climbing
-# include.
+# added since configuring), with the cases that show what the check refuses.
 function(tessaline_check_floors)
   set(check ${PROJECT_SOURCE_DIR}/cmake/TessalineFloorCheck.cmake)
-  string(REPLACE ";" "," floors "${TESSALINE_FLOORS}")
-  set(command ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFLOORS=${floors} -P ${check})
+  set(command ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR})
+  foreach(list FLOORS TEST_CODE_FOLDERS STAND_ALONE_FOLDERS)
+    string(REGEX REPLACE "_FOLDERS$" "" argument ${list})
+    string(REPLACE ";" "," value "${TESSALINE_${list}}")
+    list(APPEND command -D${argument}=${value})
+  endforeach()
+  list(APPEND command -P ${check})
   execute_process(COMMAND ${command} RESULT_VARIABLE failed ERROR_VARIABLE report)
   if(failed)
     message(FATAL_ERROR "${report}")
@@ -128,20 +138,5 @@ function(tessaline_check_floors)
   if(links)
     message(FATAL_ERROR "A library links one of a higher floor:${links}")
   endif()
-
-  # colour/lower.h climbs three ways (to the floor above, to its own
-  # folder's ui/ floor, into test code); every other include is allowed.
-  set(fixture ${CMAKE_BINARY_DIR}/folder_floors_fixture)
-  file(REMOVE_RECURSE ${fixture})
-  file(WRITE ${fixture}/colour/lower.h "#include \"beside.h\"\n#include \"app/upper.h\"\n"
-    "#include \"colour/ui/panel.h\"\n#include \"tests/probe.h\"\n")
-  file(WRITE ${fixture}/colour/beside.h "")
-  file(WRITE ${fixture}/colour/ui/panel.h "#include \"colour/lower.h\"\n")
-  file(WRITE ${fixture}/app/upper.h "#include \"colour/lower.h\"\n#include \"colour/ui/panel.h\"\n")
-  file(WRITE ${fixture}/tests/probe.h "#include \"app/upper.h\"\n")
-  add_test(NAME folder_floors_refuses_a_climb
-    COMMAND ${CMAKE_COMMAND} -DROOT=${fixture} -DFLOORS=colour,colour/ui,app -P ${check})
-  set_tests_properties(folder_floors_refuses_a_climb PROPERTIES
-    PASS_REGULAR_EXPRESSION "colour/lower.h includes app/upper.h \\(colour stands below app\\).*colour/lower.h includes colour/ui/panel.h \\(colour stands below colour/ui\\).*colour/lower.h includes tests/probe.h \\(test code\\)"
-    FAIL_REGULAR_EXPRESSION "beside|(panel|upper|probe).h includes")
+  tessaline_add_floor_cases(${check})
 endfunction()
