@@ -112,14 +112,11 @@ int check_and_run(CPDLANConnectionObject &worker)
 
 } // namespace
 
+// Whatever ends the task early, the worker gives the display back what it
+// held (calibration_hold.h).
 int calibrate_display(CPDLANConnectionObject &worker)
 {
-    worker.changes().prepare_give_back();
-    const int result = check_and_run(worker);
-    // Whatever ended the task early, the display gets back what it held.
-    if (result != 0)
-        worker.changes().give_back(worker.link());
-    return result;
+    return check_and_run(worker);
 }
 
 void install_calibration_task()

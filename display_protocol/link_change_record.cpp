@@ -4,6 +4,8 @@
 #include "display_protocol/control_codes.h"
 #include "display_protocol/link_status.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -17,12 +19,20 @@ constexpr int kPatternLevels[] = {
     control_code::kEngineLevelRed, control_code::kEngineLevelGreen, control_code::kEngineLevelBlue,
 };
 
+// The engine's procedure controls are commands, not values: a procedure
+// selected and left changes nothing, one started changes what the engine
+// holds in a way no value written back undoes.
+constexpr int kEngineProcedureCommands[] = {control_code::kEngineProcedure, control_code::kEngineState};
+
+template <std::size_t N>
+bool listed(const int (&codes)[N], int code)
+{
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
 bool recorded(int code)
 {
-    for (int level : kPatternLevels)
-        if (level == code)
-            return false;
-    return true;
+    return !listed(kPatternLevels, code) && !listed(kEngineProcedureCommands, code);
 }
 
 // Whether the display answered a command that ended with |status|, whether
@@ -73,6 +83,8 @@ void link_change_record::note_read(int code, int value)
 
 void link_change_record::note_write(int code)
 {
+    if (code == control_code::kEngineState)
+        m_unrestorable = true;
     if (!recorded(code) || written(code))
         return;
     const auto read = m_read.constFind(code);

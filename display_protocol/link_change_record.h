@@ -16,8 +16,9 @@ class basic_monitor;
 // is prepared to give back) the value of one read the link makes just before
 // that write. Later writes of a control change nothing in the record. Writes
 // that no value gives back (lookup-table blocks, the commands that commit
-// and apply a table) are noted as such, and a save of the current settings
-// so that a give-back stores what it wrote.
+// and apply a table, the start of an engine procedure) are noted as such,
+// and a save of the current settings so that a give-back stores what it
+// wrote.
 class link_change_record
 {
 public:

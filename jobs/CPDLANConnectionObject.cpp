@@ -102,12 +102,20 @@ int CPDLANConnectionObject::run_task_list()
 int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_operation operation)
 {
     m_changes = link_change_record();
+    const give_back_moment back = gives_back(task);
+    if (back != give_back_moment::never)
+        m_changes.prepare_give_back();
     int status = 0;
     {
         const basic_monitor::change_recording recording(*m_link, &m_changes);
         status = operation(*this);
     }
-    m_job.job_parameters.calibration_hold = calibration_hold_after(task, status, m_changes.display_changed(), m_job);
+    // Whatever ended the task, what it changed only for its own time goes back.
+    if (back == give_back_moment::always || (back == give_back_moment::on_failure && status != 0))
+        m_changes.give_back(*m_link);
+    job_parameters_block &out = m_job.job_parameters;
+    out.calibration_hold = calibration_hold_then(
+        out.calibration_hold, calibration_hold_after(task, status, m_changes.display_changed(), m_job));
     return status;
 }
 

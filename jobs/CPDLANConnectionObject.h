@@ -68,10 +68,10 @@ public:
     int pause_with_progress(int ms);
 
     // What the running task changed on the display. While a task that
-    // writes the display's calibration runs, the record is open on the
-    // link, and what it holds at the task's end tells what the display
-    // holds (calibration_hold.h); a task that puts the display back gives
-    // the record back.
+    // writes to the display runs, the record is open on the link; the
+    // worker gives back what the task changed only for its own time, and
+    // what the record holds then tells what the display holds
+    // (calibration_hold.h).
     link_change_record &changes() { return m_changes; }
 
     // Makes an object that exists only during a task (a calibration run)

@@ -8,7 +8,6 @@
 #include "display_protocol/control_codes.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/active_sensor.h"
-#include "jobs/display_changes.h"
 #include "jobs/display_task_inputs.h"
 #include "jobs/engine_procedure.h"
 #include "jobs/job_task_type.h"
@@ -60,7 +59,7 @@ class engine_sensor_task
 {
 public:
     engine_sensor_task(CPDLANConnectionObject &worker, int procedure)
-        : m_worker(worker), m_link(worker.link()), m_procedure(procedure), m_engine(worker), m_changes(m_link)
+        : m_worker(worker), m_link(worker.link()), m_procedure(procedure), m_engine(worker)
     {
     }
 
@@ -118,24 +117,23 @@ private:
         return 0;
     }
 
-    // The procedure needs the display's test pattern off; it comes back on
-    // at the end, however the task ends.
+    // The procedure needs the display's test pattern off; the worker gives
+    // it back at the end, however the task ends.
     int switch_pattern_off()
     {
         const bool engine = engine_patch_generator_on(m_link);
         int pattern = 0;
         if (m_link.get_vcp_2c8_or_2c3(pattern, engine) != 0 || pattern != kPatternOn)
             return 0;
-        if (const int status = m_link.set_vcp_2c8_or_2c3(kPatternOff, engine))
-            return status;
-        m_changes.remember([this, engine] { return m_link.set_vcp_2c8_or_2c3(kPatternOn, engine); });
-        return 0;
+        return m_link.set_vcp_2c8_or_2c3(kPatternOff, engine);
     }
 
     // Corners back to the middle of their spans, uniformity on; the record
-    // follows, and the store is marked modified only when it changed.
+    // follows, and the store is marked modified only when it changed. The
+    // record keeps what this writes: nothing here is given back.
     void neutral_uniformity()
     {
+        const basic_monitor::change_recording kept_in_the_record(m_link, nullptr);
         monitor_tracker_item record;
         if (!load_display_record(m_worker.job(), record, false))
             return;
@@ -263,7 +261,6 @@ private:
     const int m_procedure;
     engine_procedure m_engine;
     active_sensor m_sensor;
-    display_changes m_changes;
     int m_position = 0;
     bool m_finish_failed = false;
 };

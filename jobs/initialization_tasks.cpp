@@ -7,6 +7,7 @@
 #include "jobs/display_setting_rules.h"
 #include "jobs/display_task_steps.h"
 #include "jobs/job_task_type.h"
+#include "jobs/listed_engine_models.h"
 
 #include <QDateTime>
 
@@ -156,6 +157,15 @@ void record_engine_calibration(CPDLANConnectionObject &worker, CAdjustValue &rec
         record.SetVideoInput(static_cast<qint16>(input));
 }
 
+// Whether the display has the engine, as its record (an engine calibration,
+// the engine controls a capability check found) or its model tells: known
+// without a read that a stop could refuse.
+bool engine_known(const CAdjustValue &record, const QString &model_name)
+{
+    return record.engine_calibrated_word != 0 || record.engine_capability_word != 0
+           || is_listed_engine_model(model_name);
+}
+
 // Writes the calibration that |record| keeps into the display, with the
 // engine switched on for an engine calibration and off for any other where
 // the display has one: 0 once the display holds all of it, a table or curve
@@ -259,11 +269,14 @@ int restore_calibration_settings(CPDLANConnectionObject &worker)
     if (const int status = switch_display_on(worker))
         return status;
 
-    const bool engine_present = worker.link().supports_vcp_1147_and_1192();
+    const bool engine_present = engine_known(record, worker.job().job_parameters.model_name)
+                                || worker.link().supports_vcp_1147_and_1192();
     inputs.engine = engine_present && record.engine_calibrated_word != 0;
     // Whatever showed a patch before (a run cut short on a display that did
-    // not answer) shows none afterwards, however the restore ends.
-    inputs.patches_to_close = engine_present ? patch_generators::plain_and_engine : patch_generators::plain;
+    // not answer) shows none afterwards, however the restore ends: a display
+    // whose engine a stop kept the reads from finding has its patch closed too.
+    inputs.patches_to_close = engine_present || worker.stop_requested() ? patch_generators::plain_and_engine
+                                                                        : patch_generators::plain;
     if (const int status = apply_record(worker, inputs, record, engine_present)) {
         run_closing_rows(worker, lists::closing(), inputs);
         return status;

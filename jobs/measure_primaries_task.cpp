@@ -9,7 +9,6 @@
 #include "display_protocol/control_codes.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/active_sensor.h"
-#include "jobs/display_changes.h"
 #include "jobs/display_task_inputs.h"
 #include "jobs/job_task_type.h"
 #include "jobs/patch_generator.h"
@@ -74,31 +73,19 @@ class primaries_run
 {
 public:
     primaries_run(CPDLANConnectionObject &worker, CSensor &sensor, monitor_tracker_item &record)
-        : m_worker(worker), m_link(worker.link()), m_sensor(sensor), m_record(record), m_changes(m_link)
+        : m_worker(worker), m_link(worker.link()), m_sensor(sensor), m_record(record)
     {
     }
 
-    // Every exit after the placement check (which leaves the patch
-    // generator on) switches the generators off, after the display's
-    // settings are back.
-    ~primaries_run()
-    {
-        const basic_monitor::restoring_scope restoring(m_link);
-        m_changes.restore();
-        if (!m_placed)
-            return;
-        m_link.set_vcp_2c8_or_2c3(kPatternOff, m_engine);
-        if (m_engine != m_engine_before)
-            m_link.set_vcp_2c8_or_2c3(kPatternOff, m_engine_before);
-    }
-
+    // What the run changes (the patch generators the placement check and
+    // the patches switch on, the engine switch, brightness or luminance, the
+    // preset) the worker gives back however the task ends.
     int run()
     {
         m_engine_before = engine_patch_generator_on(m_link);
         m_engine = m_engine_before;
         if (const int status = wait_for_sensor_on_display(m_worker, m_sensor, false))
             return status;
-        m_placed = true;
         m_worker.play_audio_message(kSpokenPrompt, string_resource(sensor_text::kProceeding));
         if (const int status = prepare_display())
             return status;
@@ -136,7 +123,7 @@ private:
                     return status;
             }
         }
-        if (!m_changes.any())
+        if (!m_settings_changed)
             return 0;
         m_worker.report_step(CPDLANConnectionObject::tr("Waiting"));
         m_worker.StartingDefinedTask(kDefinedTaskSettling);
@@ -154,10 +141,7 @@ private:
         uint wanted = static_cast<uint>(max);
         if (const int status = m_link.set_vcp(code, wanted))
             return status;
-        m_changes.remember([this, code, value] {
-            uint old = static_cast<uint>(value);
-            return m_link.set_vcp(code, old);
-        });
+        m_settings_changed = true;
         return 0;
     }
 
@@ -168,7 +152,7 @@ private:
             return 0;
         if (const int status = m_link.set_color_preset(kEnginePresetForMeasuring))
             return status;
-        m_changes.remember([this, preset] { return m_link.set_color_preset(preset); });
+        m_settings_changed = true;
         return 0;
     }
 
@@ -214,20 +198,18 @@ private:
     {
         m_record.measurements.measurement_date_time = QDateTime::currentDateTime();
         m_worker.report_step(QStringLiteral(" "));
-        const int restored = m_changes.restore();
         double hours = 0.0;
         if (m_link.get_usage_hours_a(hours) == 0)
             m_record.SetMeasurementOperatingHours(hours);
         store_display_record(m_record);
-        return restored;
+        return 0;
     }
 
     CPDLANConnectionObject &m_worker;
     basic_monitor &m_link;
     CSensor &m_sensor;
     monitor_tracker_item &m_record;
-    display_changes m_changes;
-    bool m_placed = false;
+    bool m_settings_changed = false;    // a setting the light depends on: it settles first
     bool m_engine_before = false;
     bool m_engine = false;      // the engine's patch generator is in use
     int m_maxima[3] = {0, 0, 0};

@@ -280,6 +280,34 @@ private slots:
         QCOMPARE(l.control(kPagedLevelGreen), 0);
     }
 
+    // The engine's procedure controls are commands, not values: a selection
+    // is neither read for nor given back, and a started procedure changed
+    // what no value written back undoes.
+    void engine_procedures_are_commands_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::newRow("selected and left") << false;
+        QTest::newRow("started") << true;
+    }
+    void engine_procedures_are_commands()
+    {
+        QFETCH(bool, started);
+        recorded_link l(kEngineModel);
+        QVERIFY_FIXTURE(l);
+        l.m.clear_log();
+        QCOMPARE(l.write(kEngineProcedure, 13), 0);
+        if (started)
+            QCOMPARE(l.write(kEngineState, 1), 0);
+        else
+            QCOMPARE(l.write(kEngineProcedure, 0), 0);
+        for (const QByteArray &frame : l.frames())
+            QVERIFY2(frame.startsWith('E'), frame.constData());
+        QCOMPARE(l.record.display_changed(), started);
+        l.m.clear_log();
+        QCOMPARE(l.record.give_back(l.m.monitor), !started);
+        QVERIFY(l.frames().isEmpty());
+    }
+
     // Writes that did not change the display are not recorded: those the
     // display answers as not taken or refuses, one a stop kept from going out.
     void writes_that_change_nothing_are_not_recorded()

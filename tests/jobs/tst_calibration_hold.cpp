@@ -1,5 +1,5 @@
-// What a task that writes a display's calibration leaves on the display, as
-// the progress dialog hands it to the wall.
+// What a task that writes to a display leaves there, as the progress dialog
+// hands it to the wall.
 #include "jobs/calibration_hold.h"
 #include "jobs/job_task_type.h"
 
@@ -36,6 +36,15 @@ private slots:
                                   << int(kCalibrationHeld);
         QTest::newRow("engine without sensor stopped")
             << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << stopped << true << 0 << int(kCalibrationNotHeld);
+        QTest::newRow("special table written") << int(JOB_TASK_INITIALIZE_AND_UPDATE_LUTS) << 0 << true << 0
+                                               << int(kCalibrationNotHeld);
+        QTest::newRow("engine reset") << int(JOB_TASK_RESET_SETTINGS) << 0 << true << 0 << int(kCalibrationNotHeld);
+        QTest::newRow("initialized, nothing to change") << int(JOB_TASK_INITIALIZE_DISPLAY) << 0 << false << 0
+                                                        << int(kCalibrationAsFound);
+        QTest::newRow("primaries measured, given back") << int(JOB_TASK_MEASURE_PRIMARIES) << 0 << false << 0
+                                                        << int(kCalibrationAsFound);
+        QTest::newRow("primaries measured, not given back") << int(JOB_TASK_MEASURE_PRIMARIES) << 0 << true << 0
+                                                            << int(kCalibrationNotHeld);
     }
     void after_a_task()
     {
@@ -51,11 +60,39 @@ private slots:
         QCOMPARE(int(calibration_hold_after(task, status, changed, job)), hold);
     }
 
-    void only_calibration_tasks_write_it()
+    // Reads, and what an operator sets by hand, change no word.
+    void the_operators_own_values_are_no_part_of_it()
     {
-        for (int task : {JOB_TASK_CHECK_CAPABILITIES, JOB_TASK_INITIALIZE_DISPLAY, JOB_TASK_MEASURE_PRIMARIES,
-                         JOB_TASK_TEST_PATTERNS, JOB_TASK_VCP_LIST, JOB_TASK_UPDATE_CALIBRATION})
+        for (int task : {JOB_TASK_CHECK_CAPABILITIES, JOB_TASK_TEST_PATTERNS, JOB_TASK_POWER_STATE,
+                         JOB_TASK_SELECT_INPUT, JOB_TASK_INPUT_PICTURE_SETTINGS, JOB_TASK_VCP_LIST,
+                         JOB_TASK_IR_SEQUENCE, JOB_TASK_ANALOG_AUTO_SETUP, JOB_TASK_ANALOG_AUTO_GAIN})
             QVERIFY2(!writes_calibration(task), qPrintable(QString::number(task)));
+    }
+
+    // A later task that left the display as it found it keeps what the
+    // tasks before it left; one that tells held or not held decides.
+    void a_job_of_several_tasks_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("told");
+        QTest::newRow("first task") << int(kCalibrationHoldUnknown) << int(kCalibrationAsFound)
+                                    << int(kCalibrationAsFound);
+        QTest::newRow("as found after not held") << int(kCalibrationNotHeld) << int(kCalibrationAsFound)
+                                                 << int(kCalibrationNotHeld);
+        QTest::newRow("as found after held") << int(kCalibrationHeld) << int(kCalibrationAsFound)
+                                             << int(kCalibrationHeld);
+        QTest::newRow("held after not held") << int(kCalibrationNotHeld) << int(kCalibrationHeld)
+                                             << int(kCalibrationHeld);
+        QTest::newRow("not held after held") << int(kCalibrationHeld) << int(kCalibrationNotHeld)
+                                             << int(kCalibrationNotHeld);
+    }
+    void a_job_of_several_tasks()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, told);
+        QCOMPARE(int(calibration_hold_then(before, static_cast<calibration_hold>(after))), told);
     }
 
     void what_the_wall_is_told_data()

@@ -377,7 +377,8 @@ private slots:
     }
 
     // With the engine the luminance target goes to its maximum and the
-    // colour preset to 2, and both come back, also after a stop.
+    // colour preset to 2, and both come back with the engine switch, also
+    // after a stop.
     void the_engine_settings_come_back_data()
     {
         QTest::addColumn<int>("outcome");
@@ -415,7 +416,8 @@ private slots:
         QCOMPARE(f.control(m_engine_display, control_code::kColorPreset), 5);
         QCOMPARE(f.control(m_engine_display, control_code::kEnginePatchGenerator), 1);
         QCOMPARE(f.control(m_engine_display, control_code::kPatchGenerator), 1);
-        QCOMPARE(f.control(m_engine_display, control_code::kEngineSwitch), 2);
+        // The engine switched on for the measurement goes back off with the rest.
+        QCOMPARE(f.control(m_engine_display, control_code::kEngineSwitch), 1);
         QCOMPARE(f.writes(m_engine_display, control_code::kEngineLuminance), (QList<int>{500, 200}));
         QCOMPARE(f.writes(m_engine_display, control_code::kColorPreset), (QList<int>{2, 5}));
     }

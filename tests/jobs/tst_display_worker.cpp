@@ -23,6 +23,8 @@ const QString kAddress = loopback_block::address(1);
 const QString kNobody = loopback_block::address(99);     // nothing listens there
 const QString kOtherAddress = loopback_block::address(2);
 constexpr int kLan = 1;
+// A silent display is waited for this long (real time) per request.
+constexpr qint64 kSilentFloorMs = 100;
 
 job_list_item lan_job(const QList<qint32> &tasks, const QString &address = kAddress)
 {
@@ -271,8 +273,8 @@ private slots:
                                                  << int(kCalibrationAsFound);
         QTest::newRow("writes and succeeds") << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << int(kWrites) << 0
                                              << int(kCalibrationHeld);
-        QTest::newRow("writes no calibration") << int(JOB_TASK_MEASURE) << int(kWrites) << failed
-                                               << int(kCalibrationHoldUnknown);
+        QTest::newRow("an operator's own values") << int(JOB_TASK_VCP_LIST) << int(kWrites) << failed
+                                                  << int(kCalibrationHoldUnknown);
     }
     void a_calibration_writer_tells_what_it_left()
     {
@@ -304,6 +306,49 @@ private slots:
         worker.run();
         QCOMPARE(seen.result().job_parameters.error_code, result);
         QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(hold));
+    }
+
+    // A lookup-table block is no value to write back: a display that took
+    // the first block and nothing else, then was stopped or fell silent,
+    // does not hold what it held.
+    void a_table_block_alone_changes_the_display_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("stopped after the first block") << false;
+        QTest::newRow("silent after the first block") << true;
+    }
+    void a_table_block_alone_changes_the_display()
+    {
+        QFETCH(bool, silent);
+        static bool stop_after_first_block = false;
+        stop_after_first_block = !silent;
+        installed_task writer(JOB_TASK_INITIALIZE_AND_UPDATE_LUTS, [](CPDLANConnectionObject &worker) {
+            basic_monitor &link = worker.link();
+            // The first report of the upload comes before any block, the next
+            // after the first block.
+            const QMetaObject::Connection stopping =
+                QObject::connect(&link, &basic_monitor::set_get_vcp_progess, &link, [&worker](int step, int) {
+                    if (stop_after_first_block && step == 1)
+                        worker.stop_job();
+                });
+            int step = 0;
+            const int status = link.write_lut_channels(QVector<int>(24, 0), step, 1);
+            QObject::disconnect(stopping);
+            return status;
+        });
+        if (silent) {
+            wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+            m_wall.set_fault(m_display, sim_fault_kind::silent, sim_fault::kForever, 1);
+        }
+        CPDLANConnectionObject worker;
+        worker_recorder seen(worker);
+        worker.set_job(lan_job({JOB_TASK_INITIALIZE_AND_UPDATE_LUTS}));
+        worker.run();
+        expect_answering_displays();
+        QVERIFY(seen.result().job_parameters.error_code != 0);
+        if (!silent)
+            QCOMPARE(m_wall.log().size(), 1);
+        QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(kCalibrationNotHeld));
     }
 
     void a_task_without_operation_fails_the_job_naming_it()

@@ -2,6 +2,7 @@
 #include "controller/MasterControl.h"
 #include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/calibration_status_kind.h"
 #include "jobs/engine_procedure.h"
 #include "jobs/job_task_type.h"
@@ -163,30 +164,37 @@ private slots:
     }
 
     // Failures of the procedures, for the two sensor procedures and the
-    // reset: the result, and what the display is left with.
+    // reset: the result, and what the display is left with. A procedure
+    // that started has changed what the engine holds, whatever came after;
+    // one that never started changed nothing.
     void failures_data()
     {
         QTest::addColumn<int>("task");
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("result");
+        QTest::addColumn<int>("hold");
+        const int as_found = kCalibrationAsFound;
+        const int not_held = kCalibrationNotHeld;
         enum { kStandby, kOldEngine, kRefusedProcedure, kNeverFinishes, kRefusedLeave };
         for (int task : {int(JOB_TASK_UPDATE_CALIBRATION), int(JOB_TASK_MEASURE), int(JOB_TASK_RESET_SETTINGS)}) {
             const QByteArray name = task == JOB_TASK_UPDATE_CALIBRATION ? "update"
                                     : task == JOB_TASK_MEASURE          ? "measurement"
                                                                         : "reset";
             if (task != JOB_TASK_RESET_SETTINGS)
-                QTest::newRow(name + ", display in standby") << task << int(kStandby) << -1036;
-            QTest::newRow(name + ", procedure refused") << task << int(kRefusedProcedure) << -1039;
-            QTest::newRow(name + ", engine never finishes") << task << int(kNeverFinishes) << -1038;
-            QTest::newRow(name + ", leaving refused") << task << int(kRefusedLeave) << -5007;
+                QTest::newRow(name + ", display in standby") << task << int(kStandby) << -1036 << as_found;
+            QTest::newRow(name + ", procedure refused") << task << int(kRefusedProcedure) << -1039 << as_found;
+            QTest::newRow(name + ", engine never finishes") << task << int(kNeverFinishes) << -1038 << not_held;
+            QTest::newRow(name + ", leaving refused") << task << int(kRefusedLeave) << -5007 << not_held;
         }
-        QTest::newRow("update, engine switched off") << int(JOB_TASK_UPDATE_CALIBRATION) << int(kOldEngine) << -1040;
+        QTest::newRow("update, engine switched off")
+            << int(JOB_TASK_UPDATE_CALIBRATION) << int(kOldEngine) << -1040 << as_found;
     }
     void failures()
     {
         QFETCH(int, task);
         QFETCH(int, failure);
         QFETCH(int, result);
+        QFETCH(int, hold);
         enum { kStandby, kOldEngine, kRefusedProcedure, kNeverFinishes, kRefusedLeave };
         wall_task_fixture &f = *m_fixture;
         f.wall().with_display(m_display, [failure](sim_display &d) {
@@ -204,6 +212,7 @@ private slots:
         const auto run = f.run(f.job(m_display, {task}));
         f.wall().refuse_writes(m_display, control_code::kEngineProcedure, 0);
         QCOMPARE(run->error_code(), result);
+        QCOMPARE(run->result().job_parameters.calibration_hold, qint32(hold));
         if (failure == kStandby || failure == kOldEngine) {
             for (const QByteArray &frame : f.frames(m_display))
                 QVERIFY2(!frame.startsWith('E') && !frame.startsWith("AC256"), frame.constData());
@@ -438,12 +447,15 @@ private slots:
         QVERIFY(f.controller().records().IsModified());
     }
 
-    // The reset's progress is the engine's, and it ends left and recorded.
+    // The reset's progress is the engine's, and it ends left and recorded:
+    // the engine holds its factory calibration, not the one the display's
+    // record keeps.
     void resets_the_settings()
     {
         wall_task_fixture &f = *m_fixture;
         const auto run = f.run(f.job(m_display, {JOB_TASK_RESET_SETTINGS}));
         QCOMPARE(run->error_code(), 0);
+        QCOMPARE(run->result().job_parameters.calibration_hold, qint32(kCalibrationNotHeld));
         QVERIFY(run->step_texts().contains(QStringLiteral("Resetting Settings...")));
         QCOMPARE(f.control(m_display, control_code::kEngineProcedure), 0);
         QCOMPARE(f.writes(m_display, control_code::kEngineProcedure), (QList<int>{13, 0}));

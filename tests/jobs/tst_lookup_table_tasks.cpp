@@ -1,5 +1,6 @@
 #include "controller/color_calc_utils.h"
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/job_task_type.h"
 #include "jobs/operation_progress_rules.h"
 #include "tests/jobs/display_task_fixture.h"
@@ -342,6 +343,34 @@ private slots:
         }
         QCOMPARE(f.step_texts(), (list {"Connecting...", "Initializing display", "Initializing display",
                                         "Updating LUTs", "", "Complete", ""}));
+    }
+
+    // The Display Control panel's Black LUT and White LUT end well, but
+    // leave a calibrated display without its calibration: the word says so
+    // until Normal LUT (on a calibrated display, its calibration restored)
+    // puts it back.
+    void a_special_table_leaves_the_calibration_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("black") << 1;
+        QTest::newRow("white") << 2;
+    }
+    void a_special_table_leaves_the_calibration()
+    {
+        QFETCH(int, kind);
+        display_task_fixture f(kPlainModel);
+        QVERIFY(f.ready());
+        f.set_target(target(CTargetValue::kGammaPower));
+        f.store_record(table_calibration::linear_response_record(CAdjustValue::kModeLookupTable));
+        job_list_item special = f.job({JOB_TASK_INITIALIZE_AND_UPDATE_LUTS});
+        special.lut_kind = kind;
+        const job_list_item left = f.run(special);
+        QCOMPARE(left.job_parameters.error_code, 0);
+        QCOMPARE(holds_calibration_after(left), std::optional<bool>(false));
+
+        const job_list_item normal = f.run({JOB_TASK_RESTORE_CALIBRATION_SETTINGS});
+        QCOMPARE(normal.job_parameters.error_code, 0);
+        QCOMPARE(holds_calibration_after(normal), std::optional<bool>(true));
     }
 
     // A display in standby is switched on and given its time first; one

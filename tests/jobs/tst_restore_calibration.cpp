@@ -362,6 +362,10 @@ private slots:
         const QByteArrayList engine_closing {"E02C30001", "E02C80001", "E10670001"};
         const QByteArrayList whole_engine = QByteArrayList {"AC206"} + engine_closing + QByteArrayList {save};
         const QByteArrayList whole_table {"E02C30001", save};
+        // Stopped at its first read of the engine: that the display has one
+        // its record tells, and the engine's patch goes off with the plain one.
+        QTest::newRow("engine, at its first read of the engine switch")
+            << kEngineModel << QByteArray("C1147") << false << false << stopped << engine_closing;
         QTest::newRow("engine, at its settings")
             << kEngineModel << QByteArray("E10670003") << false << false << stopped << engine_closing;
         QTest::newRow("engine, at the curve's last block")
