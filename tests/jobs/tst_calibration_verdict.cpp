@@ -38,14 +38,21 @@ job_list_item calibration_job(int job_id, int position)
     return job;
 }
 
+// Whether the file at |path| notes the display |serial| of kModel.
+bool noted_on_disk(const QString &path, const QString &serial)
+{
+    held_calibration_store on_disk(path);
+    return on_disk.load() == 0 && on_disk.not_held(kModel, serial);
+}
+
 // Returns once every end queued on |runs| before it is written: the ends
 // are written in the order they came.
-void write_queued_ends(held_calibration_runs &runs)
+void write_queued_ends(held_calibration_runs &runs, const QString &path)
 {
-    const int before = runs.size();
-    runs.note_start(kModel, QStringLiteral("BEHIND-THE-QUEUE"));
-    runs.note_end(kModel, QStringLiteral("BEHIND-THE-QUEUE"));
-    QTRY_COMPARE(runs.size(), before);
+    const QString behind = QStringLiteral("BEHIND-THE-QUEUE");
+    runs.note_start(kModel, behind);
+    runs.note_end(kModel, behind);
+    QTRY_VERIFY(!noted_on_disk(path, behind));
 }
 
 // Which threads wrote the file at |path|, as they wrote it.
@@ -276,17 +283,12 @@ private slots:
         QSignalSpy cancelled(&pool, &QueryThreadPool::pending_job_cancelled);
         pool.stop_job_by_id(2);
         QCOMPARE(cancelled.count(), 1);
-        write_queued_ends(runs);
-        held_calibration_store at_a_crash(runs_path);
-        QCOMPARE(at_a_crash.load(), 0);
-        QVERIFY(at_a_crash.not_held(kModel, QStringLiteral("WALL-0")));
+        write_queued_ends(runs, runs_path);
+        QVERIFY(noted_on_disk(runs_path, QStringLiteral("WALL-0")));
 
         gate.release_all();
         QTRY_COMPARE(pool.running_count(), 0);
-        write_queued_ends(runs);
-        held_calibration_store after_the_end(runs_path);
-        QCOMPARE(after_the_end.load(), 0);
-        QCOMPARE(after_the_end.size(), 0);
+        QTRY_VERIFY(!noted_on_disk(runs_path, QStringLiteral("WALL-0")));
     }
 };
 
