@@ -75,11 +75,17 @@ void report_held_calibration_file(held_calibration_list which, const held_calibr
     const QString refused = held_calibration_file_refused_text(which, read);
     if (!refused.isEmpty())
         show_notice_box(nullptr, refused, nullptr, QMessageBox::Warning, true, false);
+    // The list was written as it was read (the runs the last run left move
+    // to the other list), before anyone listened.
+    const bool unwritten = !read.last_save_error().isEmpty();
+    if (unwritten)
+        show_notice_box(nullptr, held_calibration_file_unwritten_text(which, read.path(), read.last_save_error()),
+                        nullptr, QMessageBox::Warning, true, false);
     // Queued: the write fails while a job's result is being delivered, or on
     // another thread.
     QObject::connect(
         &list_object, &List::save_failed, QCoreApplication::instance(),
-        [which, told = false](const QString &path, const QString &reason) mutable {
+        [which, told = unwritten](const QString &path, const QString &reason) mutable {
             if (told)
                 return;
             told = true;

@@ -94,7 +94,7 @@ private:
         qint32 monitor_id = 0;
         qint32 connection_type = 0;
         qint32 exclusive = 0;
-        calibration_run_note note;
+        calibration_run_note note; // let go of once the job's thread has ended
     };
     // What a start pass did, announced once the mutexes are released.
     struct start_pass
