@@ -1,7 +1,9 @@
 // How much the job pool gains on a whole wall: Verify jobs on simulated
 // displays with a realistic reply delay, through the real progress dialog,
-// once with the pool's 30 jobs at a time and once one at a time; and how
-// late a fast timer of the user-interface thread runs while 30 jobs report.
+// once with the pool's 30 jobs at a time and once one at a time; how late a
+// fast timer of the user-interface thread runs while 30 jobs report; and
+// how long that thread is held up while the pool starts and ends Calibrate
+// All's jobs, each of which notes its display as a run under way.
 //
 //   bench_display_jobs [--displays N] [--repeats N] [--reply-delay-ms N]
 //                      [--limit N] [--address-prefix 127.0.200.]
@@ -9,12 +11,16 @@
 // Runs offscreen, in a temporary home (the preferences file goes there).
 // Prints figures; it never fails on them.
 
+#include "calibration/calibration_task.h"
 #include "controller/MasterControl.h"
+#include "controller/held_calibration_runs.h"
 #include "controller/layout_manager.h"
 #include "controller/master_globals.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/job_task_type.h"
+#include "jobs/operation_progress_rules.h"
+#include "jobs/task_result_codes.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "resources/tessaline_resources.h"
 #include "simulator/simulated_wall.h"
@@ -22,8 +28,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
@@ -88,6 +97,46 @@ run_figures run_operation(MasterControl &controller, const settings &s, int limi
             std::printf("  first failure: %s: %s\n", qPrintable(job.connection_key),
                         qPrintable(job.job_parameters.error_text));
     }
+    return figures;
+}
+
+// Calibrate All's jobs, one per display, straight into the pool, which
+// runs them one after another (they share the colour sensor). No
+// instrument is attached, so each job opens its link and ends at its
+// calibration's sensor check (-1000): what is measured is the interface
+// thread while the pool starts and ends jobs that change a calibration,
+// the notes of their runs under way included.
+run_figures run_calibrate_all(MasterControl &controller, const settings &s, event_loop_stall_probe &probe)
+{
+    auto *pool = new QueryThreadPool();
+    controller.setQueryThreadPool(pool);
+    job_list_item calibrate;
+    calibrate.task_list = {JOB_TASK_CALIBRATE};
+    QList<int> positions;
+    for (int i = 0; i < s.displays; ++i)
+        positions << i;
+    int next_id = 0;
+    const QList<job_list_item> jobs =
+        expand_job_template(calibrate, positions, *controller.getLayoutManager(), [&next_id] { return ++next_id; });
+
+    run_figures figures;
+    QEventLoop loop;
+    QObject::connect(pool, &QueryThreadPool::send_job_results, &loop, [&figures](const job_list_item &job) {
+        ++figures.jobs;
+        if (job.effective_result() != task_result::kNoSensor)
+            ++figures.failed;
+    });
+    QObject::connect(pool, &QueryThreadPool::num_jobs_running, &loop, [pool, &loop](int running) {
+        if (running == 0 && pool->pending_count() == 0)
+            loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    probe.start();
+    pool->add_job(jobs);
+    loop.exec();
+    probe.stop();
+    figures.seconds = clock.nsecsElapsed() / 1e9;
     return figures;
 }
 
@@ -171,5 +220,19 @@ int main(int argc, char *argv[])
     const double waves = std::ceil(double(jobs) / s.limit);
     std::printf("  speed-up %.1fx, ideal for %d jobs %.1fx (goal >= 25x)\n",
                 fast.seconds > 0 ? slow.seconds / fast.seconds : 0.0, jobs, jobs / waves);
+
+    install_calibration_task();
+    const run_figures calibrate_all = run_calibrate_all(controller, s, probe);
+    // The last ends are written by the list's own thread, a moment later.
+    QDeadlineTimer written(5000);
+    while (controller.getRunsUnderWay()->size() > 0 && !written.hasExpired())
+        QThread::msleep(10);
+    std::printf("Calibrate All: %d jobs in %.2f s, %d not ended at the sensor check as expected; runs under way "
+                "left noted: %d\n",
+                calibrate_all.jobs, calibrate_all.seconds, calibrate_all.failed,
+                controller.getRunsUnderWay()->size());
+    std::printf("  user-interface thread while the pool starts and ends them: %s (goal: the notes of runs under "
+                "way add nothing)\n%s",
+                probe.summary().c_str(), probe.places().c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "colour/CMonitorTracker.h"
 #include "controller/calibration_states.h"
+#include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
 #include "controller/layout_manager.h"
 #include "controller/master_globals.h"
@@ -31,13 +32,12 @@ MasterControl::MasterControl(QObject *parent)
     : QObject(parent), m_preferences(std::make_unique<CPreferences>()),
       m_monitorTracker(std::make_unique<CMonitorTracker>()),
       m_heldCalibrations(std::make_unique<held_calibration_store>(held_calibration_store::default_path())),
-      m_runsUnderWay(std::make_unique<held_calibration_store>(held_calibration_store::runs_under_way_path()))
+      m_runsUnderWay(std::make_unique<held_calibration_runs>(held_calibration_store::runs_under_way_path()))
 {
     m_heldCalibrations->load();
     // A job that was changing a display when the program last ended never
     // gave it back: that display does not hold its calibration.
-    m_runsUnderWay->load();
-    m_runsUnderWay->move_all_to(*m_heldCalibrations);
+    m_runsUnderWay->load_into(*m_heldCalibrations);
     g_information_dialog = nullptr;
     shell_registry::register_model_list(&m_modelList);
 

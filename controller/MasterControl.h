@@ -19,6 +19,7 @@ class QueryThreadPool;
 class SensorDetectThread;
 class basic_monitor;
 class calibration_states;
+class held_calibration_runs;
 class held_calibration_store;
 class layout_manager;
 class main_window_view;
@@ -51,7 +52,7 @@ public:
     // at construction; and each display's calibration state.
     held_calibration_store *getHeldCalibrations() const { return m_heldCalibrations.get(); }
     // The displays whose calibration a job is changing now.
-    held_calibration_store *getRunsUnderWay() const { return m_runsUnderWay.get(); }
+    held_calibration_runs *getRunsUnderWay() const { return m_runsUnderWay.get(); }
     calibration_states *getCalibrationStates() const { return m_calibrationStates; }
     // Null until start-up hands the engine over.
     QTextToSpeech *getTextToSpeech() const { return m_textToSpeech; }
@@ -133,7 +134,7 @@ private:
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CMonitorTracker> m_monitorTracker;
     std::unique_ptr<held_calibration_store> m_heldCalibrations;
-    std::unique_ptr<held_calibration_store> m_runsUnderWay;
+    std::unique_ptr<held_calibration_runs> m_runsUnderWay;
     calibration_states *m_calibrationStates = nullptr;
     bool m_startupCompleted = false;
     layout_manager *m_layoutManager = nullptr;

@@ -39,26 +39,63 @@ QString calibration_not_held_advice()
                                        "dock) writes it again, or calibrate the display again.");
 }
 
-QString held_calibration_file_refused_text(const held_calibration_store &not_held)
+namespace {
+
+// What each list's file means to the operator when it could not be read or
+// written; in the order of held_calibration_list.
+struct list_texts
 {
-    if (not_held.load_result() == 0)
-        return QString();
-    const QString where =
-        not_held.keep_error().isEmpty()
-            ? QCoreApplication::translate(kContext, "It is kept as \"%1\".")
-                  .arg(QDir::toNativeSeparators(not_held.kept_path()))
-            : QCoreApplication::translate(kContext, "It could not be set aside: %1.").arg(not_held.keep_error());
-    return QCoreApplication::translate(kContext, "The list of displays that do not hold their calibration (\"%1\") "
-                                                 "could not be read. %2 A display that was on it reads "
-                                                 "\"Calibrated\" although it may not hold its calibration: "
-                                                 "calibrate it again or restore its calibration.")
-        .arg(QDir::toNativeSeparators(not_held.path()), where);
+    const char *name;
+    const char *unread;
+    const char *unwritten;
+};
+
+const list_texts kListTexts[] = {
+    {QT_TRANSLATE_NOOP("held_calibration", "The list of displays that do not hold their calibration"),
+     QT_TRANSLATE_NOOP("held_calibration", "A display that was on it reads \"Calibrated\" although it may not hold "
+                                           "its calibration: calibrate it again or restore its calibration."),
+     QT_TRANSLATE_NOOP("held_calibration", "The window says so until the program ends, but not after a restart.")},
+    {QT_TRANSLATE_NOOP("held_calibration", "The list of displays whose calibration a job was changing"),
+     QT_TRANSLATE_NOOP("held_calibration", "If the program ended in the middle of a calibration, a table upload, a "
+                                           "restore or an engine set-up, the display it was changing may have been "
+                                           "left half changed, yet reads \"Calibrated\": verify the displays "
+                                           "(Verify All) and restore the calibration (Restore Calibration) of any "
+                                           "display that does not look as calibrated, or calibrate it again."),
+     QT_TRANSLATE_NOOP("held_calibration", "Should the program end before those jobs do, the next start will not "
+                                           "know which displays they were changing.")},
+};
+
+const list_texts &texts_of(held_calibration_list list)
+{
+    return kListTexts[static_cast<int>(list)];
 }
 
-QString held_calibration_file_unwritten_text(const QString &path, const QString &reason)
+QString translated(const char *text)
 {
-    return QCoreApplication::translate(kContext, "Which displays do not hold their calibration could not be "
-                                                 "written to \"%1\": %2. The window says so until the program "
-                                                 "ends, but not after a restart.")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate(kContext, text);
+}
+
+} // namespace
+
+QString held_calibration_file_refused_text(held_calibration_list list, const held_calibration_store &store)
+{
+    if (store.load_result() == 0)
+        return QString();
+    const list_texts &texts = texts_of(list);
+    const QString why = store.load_error().isEmpty() ? QString() : QStringLiteral(": ") + store.load_error();
+    const QString where =
+        store.keep_error().isEmpty()
+            ? QCoreApplication::translate(kContext, "It is kept as \"%1\".")
+                  .arg(QDir::toNativeSeparators(store.kept_path()))
+            : QCoreApplication::translate(kContext, "It could not be set aside: %1.").arg(store.keep_error());
+    return QCoreApplication::translate(kContext, "%1 (\"%2\") could not be read%3. %4 %5")
+        .arg(translated(texts.name), QDir::toNativeSeparators(store.path()), why, where, translated(texts.unread));
+}
+
+QString held_calibration_file_unwritten_text(held_calibration_list list, const QString &path,
+                                             const QString &reason)
+{
+    const list_texts &texts = texts_of(list);
+    return QCoreApplication::translate(kContext, "%1 could not be written to \"%2\": %3. %4")
+        .arg(translated(texts.name), QDir::toNativeSeparators(path), reason, translated(texts.unwritten));
 }

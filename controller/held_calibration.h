@@ -29,10 +29,17 @@ QString calibration_not_held_text();
 // Why, and how to put the calibration back.
 QString calibration_not_held_advice();
 
-// What the start tells when the file of displays that do not hold their
-// calibration was refused (held_calibration_store::load): where it is kept,
-// or why it could not be set aside. Empty when the file was read.
-QString held_calibration_file_refused_text(const held_calibration_store &not_held);
-// What is told when that file could not be written: its path and the
-// system's reason.
-QString held_calibration_file_unwritten_text(const QString &path, const QString &reason);
+// The two lists kept beside the preferences (held_calibration_store): the
+// displays that do not hold their calibration, and the displays whose
+// calibration a job is changing now (held_calibration_runs).
+enum class held_calibration_list { not_applied, runs_under_way };
+
+// What the start tells when |list|'s file was refused
+// (held_calibration_store::load): which file, why when the system said,
+// where it is kept or why it could not be set aside, and what that means
+// for the displays. Empty when the file was read.
+QString held_calibration_file_refused_text(held_calibration_list list, const held_calibration_store &store);
+// What is told when |list|'s file could not be written: its path, the
+// system's reason and what that means for the displays.
+QString held_calibration_file_unwritten_text(held_calibration_list list, const QString &path,
+                                             const QString &reason);

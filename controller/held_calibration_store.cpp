@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -39,24 +40,38 @@ int held_calibration_store::load()
     m_refusedFileInPlace = false;
     m_keptPath.clear();
     m_keepError.clear();
-    QFile file(m_path);
-    if (!file.exists()) {
+    m_loadError.clear();
+    const QFileInfo entry(m_path);
+    if (entry.isSymLink()) {
+        // The list is a file of this program's own: one that leads elsewhere
+        // was not written by it.
+        m_loadResult = stream_record::kErrMagic;
+    } else if (!entry.exists()) {
         m_loadResult = stream_record::kOk;
         return m_loadResult;
-    }
-    if (file.open(QIODevice::ReadOnly)) {
-        QDataStream stream(&file);
-        stream_record::prepare(stream);
-        m_loadResult = read(stream);
-        file.close();
-    } else {
+    } else if (entry.isDir()) {
         m_loadResult = kSaveFileCannotOpen;
+        m_loadError = QString::fromLocal8Bit(std::strerror(EISDIR));
+    } else {
+        m_loadResult = readFile();
     }
     if (m_loadResult != stream_record::kOk) {
         m_refusedFileInPlace = true;
         keepRefusedFileAside();
     }
     return m_loadResult;
+}
+
+int held_calibration_store::readFile()
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_loadError = file.errorString();
+        return kSaveFileCannotOpen;
+    }
+    QDataStream stream(&file);
+    stream_record::prepare(stream);
+    return read(stream);
 }
 
 int held_calibration_store::keepRefusedFileAside()
@@ -71,6 +86,15 @@ int held_calibration_store::keepRefusedFileAside()
     m_keepError.clear();
     m_refusedFileInPlace = false;
     return 0;
+}
+
+int held_calibration_store::keepLinkAside() const
+{
+    // The list would be written through a link in its place into the file
+    // the link leads to: the link goes aside, the list gets a file of its own.
+    if (!QFileInfo(m_path).isSymLink())
+        return 0;
+    return keep_copy_aside(m_path, stream_record::kErrMagic);
 }
 
 bool held_calibration_store::not_held(const QString &model_name, const QString &serial_number) const
@@ -118,6 +142,9 @@ int held_calibration_store::save()
     if (keepRefusedFileAside() != 0) {
         status = kSaveFileWriteFailed;
         m_saveError = m_keepError;
+    } else if (const int error = keepLinkAside()) {
+        status = kSaveFileWriteFailed;
+        m_saveError = QString::fromLocal8Bit(std::strerror(error));
     } else {
         status = save_stream_file(m_path, [this](QDataStream &stream) { return write(stream); }, &m_saveError);
     }

@@ -14,7 +14,8 @@ class QDataStream;
 // the preferences and apart from any project, so that it holds across
 // opening a project again, a restart and a crash: a project file read back
 // is the same whatever the displays hold. The file is replaced in one step
-// at every change. User-interface thread only.
+// at every change, always by a file of its own: a link in its place is set
+// aside, never written through. One thread at a time.
 class held_calibration_store : public QObject
 {
     Q_OBJECT
@@ -37,14 +38,16 @@ public:
     QString path() const { return m_path; }
 
     // Reads the file, when there is one, in place of the list. A file that
-    // cannot be opened, is not such a list (-1502), is of a newer version
-    // (-1501) or is damaged (-1503) leaves the list empty and is kept aside
-    // at once under a name that says why (kept_copy.h), never read again
-    // nor written over. 0, or that code.
+    // cannot be opened (-1500), is not such a list (-1502; a link to another
+    // file too), is of a newer version (-1501) or is damaged (-1503) leaves
+    // the list empty and is kept aside at once under a name that says why
+    // (kept_copy.h), never read again nor written over. 0, or that code.
     int load();
-    // The result of the last load, where its refused file went and, when it
-    // could not be moved, the system's reason.
+    // The result of the last load, the system's reason when the file could
+    // not be opened, where its refused file went and, when it could not be
+    // moved, the system's reason.
     int load_result() const { return m_loadResult; }
+    QString load_error() const { return m_loadError; }
     QString kept_path() const { return m_keptPath; }
     QString keep_error() const { return m_keepError; }
 
@@ -78,12 +81,16 @@ private:
     using display_key = QPair<QString, QString>; // model name, serial number
 
     int save();
+    int readFile();
     int keepRefusedFileAside();
+    // 0, or the system's error number.
+    int keepLinkAside() const;
 
     QString m_path;
     QSet<display_key> m_displays;
     int m_loadResult = 0;
     bool m_refusedFileInPlace = false;
+    QString m_loadError;
     QString m_keptPath;
     QString m_keepError;
     QString m_saveError;

@@ -44,7 +44,6 @@ QueryThreadPool::QueryThreadPool(worker_factory factory, int max_running, QObjec
     // First of all receivers: whoever hears of a result finds its display's
     // word on its calibration already in place.
     connect(this, &QueryThreadPool::send_job_results, this, &apply_program_calibration_verdict);
-    connect(this, &QueryThreadPool::job_starting, this, &note_program_calibration_run_start);
 }
 
 QueryThreadPool::~QueryThreadPool()
@@ -178,7 +177,8 @@ void QueryThreadPool::start_job(const job_list_item &job)
     CConnectionObject *worker = m_factory();
     m_threads << thread;
     m_running_ids << job.job_id;
-    m_busy << busy_entry{job.connection_key, job.monitor_id, job.connection_type, job.exclusive};
+    const calibration_run_note note = program_calibration_run_note(job);
+    m_busy << busy_entry{job.connection_key, job.monitor_id, job.connection_type, job.exclusive, note};
     m_workers << worker;
     worker->moveToThread(thread);
 
@@ -188,6 +188,8 @@ void QueryThreadPool::start_job(const job_list_item &job)
     connect(worker, &CConnectionObject::update_calibration_job_status_info, this,
             &QueryThreadPool::update_calibration_job_status_info);
     connect(this, &QueryThreadPool::stop_job, worker, &CConnectionObject::stop_job, Qt::DirectConnection);
+    // On the job's thread, first: the interface thread does not wait for the disk.
+    connect(thread, &QThread::started, worker, [note] { write_calibration_run_note(note); });
     connect(thread, &QThread::started, worker, &CConnectionObject::run);
     const int id = job.job_id;
     connect(thread, &QThread::finished, this, [this, id] { job_finished(id); });
@@ -196,7 +198,6 @@ void QueryThreadPool::start_job(const job_list_item &job)
     connect(worker, &CConnectionObject::done, thread, &QThread::quit, Qt::DirectConnection);
 
     worker->set_job(job);
-    emit job_starting(job);
     thread->start();
 }
 
@@ -204,6 +205,7 @@ void QueryThreadPool::job_finished(const int &job_id)
 {
     QThread *thread = nullptr;
     CConnectionObject *worker = nullptr;
+    calibration_run_note note;
     start_pass pass;
     {
         QMutexLocker lock(&m_queue_mutex);
@@ -212,11 +214,13 @@ void QueryThreadPool::job_finished(const int &job_id)
             thread = m_threads.takeAt(index);
             worker = m_workers.takeAt(index);
             m_running_ids.removeAt(index);
-            m_busy.removeAt(index);
+            note = m_busy.takeAt(index).note;
         }
         if (!m_pending.isEmpty())
             start_pending_jobs(pass);
     }
+    // The job's results, and so its verdict, came before its thread ended.
+    clear_calibration_run_note(note);
     if (thread) {
         m_ending << ending_job{thread, worker};
         delete_ended_threads();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/calibration_job_status_info_item.h"
+#include "jobs/calibration_verdict.h"
 #include "jobs/job_list_item.h"
 
 #include <QList>
@@ -22,7 +23,11 @@ class QThread;
 // its link or the sensor is busy keeps its place.
 //
 // What each result tells about its display's calibration is applied
-// (calibration_verdict.h) before any other receiver hears of the result.
+// (calibration_verdict.h) before any other receiver hears of the result. A
+// job that changes its display's calibration has its display noted as under
+// way by its own thread before its first command, and let go once its
+// thread has ended, after its verdict; a job cancelled before it started
+// notes nothing and lets go of nothing.
 //
 // Lives on the user-interface thread; all slots run there. Workers reach it
 // only through queued signals, except stop_job, which is delivered directly
@@ -60,8 +65,6 @@ signals:
     void database_updated();
     void send_job_results(job_list_item job);
     void job_started(int job_id);
-    // Before the job's thread starts, on the pool's thread.
-    void job_starting(job_list_item job);
     void task_progress(int job_id, int step, int total_steps, QString text);
     void sub_task_progress(int job_id, int step, int total_steps, QString text);
     void pending_job_cancelled(int job_id);
@@ -91,6 +94,7 @@ private:
         qint32 monitor_id = 0;
         qint32 connection_type = 0;
         qint32 exclusive = 0;
+        calibration_run_note note; // let go of once the job's thread has ended
     };
     // What a start pass did, announced once the mutexes are released.
     struct start_pass

@@ -1,6 +1,7 @@
 #include "jobs/calibration_verdict.h"
 
 #include "controller/MasterControl.h"
+#include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
 #include "controller/layout_manager.h"
 #include "controller/master_globals.h"
@@ -34,8 +35,9 @@ bool changes_calibration(const job_list_item &job)
     return false;
 }
 
-// Runs |use| with the program's wall and the list its name gives; nothing
-// without a controller.
+// Runs |use| with the program's wall, its list of displays that do not
+// hold their calibration and its list of runs under way; nothing without a
+// controller.
 template <typename Use> void with_program_lists(Use use)
 {
     if (!g_master || !g_master->getLayoutManager() || !g_master->getHeldCalibrations() || !g_master->getRunsUnderWay())
@@ -54,26 +56,31 @@ void apply_calibration_verdict(const job_list_item &job, const layout_manager &l
         not_held.set_held(model_name, serial_number, *held);
 }
 
-void note_calibration_run(const job_list_item &job, const layout_manager &layout, held_calibration_store &under_way,
-                          bool under_way_now)
-{
-    QString model_name, serial_number;
-    if (changes_calibration(job) && display_of(job, layout, model_name, serial_number))
-        under_way.set_held(model_name, serial_number, !under_way_now);
-}
-
 void apply_program_calibration_verdict(const job_list_item &job)
 {
     with_program_lists([&job](const layout_manager &layout, held_calibration_store &not_held,
-                              held_calibration_store &under_way) {
-        apply_calibration_verdict(job, layout, not_held);
-        // After the verdict: an end between the two leaves the display not held.
-        note_calibration_run(job, layout, under_way, false);
-    });
+                              held_calibration_runs &) { apply_calibration_verdict(job, layout, not_held); });
 }
 
-void note_program_calibration_run_start(const job_list_item &job)
+calibration_run_note program_calibration_run_note(const job_list_item &job)
 {
-    with_program_lists([&job](const layout_manager &layout, held_calibration_store &,
-                              held_calibration_store &under_way) { note_calibration_run(job, layout, under_way, true); });
+    calibration_run_note note;
+    with_program_lists([&job, &note](const layout_manager &layout, held_calibration_store &,
+                                     held_calibration_runs &runs) {
+        if (changes_calibration(job) && display_of(job, layout, note.model_name, note.serial_number))
+            note.runs = &runs;
+    });
+    return note;
+}
+
+void write_calibration_run_note(const calibration_run_note &note)
+{
+    if (note.runs)
+        note.runs->note_start(note.model_name, note.serial_number);
+}
+
+void clear_calibration_run_note(const calibration_run_note &note)
+{
+    if (note.runs)
+        note.runs->note_end(note.model_name, note.serial_number);
 }

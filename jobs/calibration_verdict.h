@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+class held_calibration_runs;
 class held_calibration_store;
 class layout_manager;
 struct job_list_item;
@@ -13,16 +16,27 @@ struct job_list_item;
 void apply_calibration_verdict(const job_list_item &job, const layout_manager &layout,
                                held_calibration_store &not_held);
 
-// A job whose tasks write a calibration puts its display on |under_way| as
-// it starts (|under_way_now|) and takes it off as it ends, so that a
-// display whose job never ended (the program crashed or was killed) is
-// known at the next start.
-void note_calibration_run(const job_list_item &job, const layout_manager &layout, held_calibration_store &under_way,
-                          bool under_way_now);
-
 // The same with the program's wall and lists (nothing without a
 // controller). The job pool applies the verdict to every job's result,
 // whichever dialog or command queued the job, before anyone else hears of
-// the result, and notes each job's start before its thread starts.
+// the result.
 void apply_program_calibration_verdict(const job_list_item &job);
-void note_program_calibration_run_start(const job_list_item &job);
+
+// The display whose calibration a job changes, noted as under way while the
+// job runs (held_calibration_runs); none for a job whose tasks write no
+// calibration.
+struct calibration_run_note
+{
+    held_calibration_runs *runs = nullptr; // null: nothing to note
+    QString model_name;
+    QString serial_number;
+};
+
+// The note of a job that is starting, for the display it names, else the
+// one at its place in the program's wall: taken on the interface thread.
+calibration_run_note program_calibration_run_note(const job_list_item &job);
+// On the job's own thread before its first command: returns once the note
+// is on the disk.
+void write_calibration_run_note(const calibration_run_note &note);
+// Once the job's verdict is kept; never waits for the disk.
+void clear_calibration_run_note(const calibration_run_note &note);

@@ -3,11 +3,13 @@
 // form, what a damaged, foreign or newer file does, and what a file that
 // cannot be written leaves.
 #include "controller/held_calibration.h"
+#include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
 #include "shell/save_file.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -16,6 +18,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -68,7 +72,40 @@ protected:
 const QPair<QString, QString> kFirst(QStringLiteral("VW-5520L"), QStringLiteral("WALL-0"));
 const QPair<QString, QString> kSecond(QStringLiteral("VW-5540QE"), QStringLiteral("WALL-1"));
 
+const char *list_name(held_calibration_list list)
+{
+    return list == held_calibration_list::not_applied ? "not applied" : "runs under way";
+}
+
+// Either list's file as the program uses it: read at start, then written
+// with one display (a verdict "not held", or a job's start).
+class list_in_use
+{
+public:
+    list_in_use(held_calibration_list list, const QString &path)
+        : m_list(list), m_store(list == held_calibration_list::not_applied ? path : path + QStringLiteral(".other"))
+    {
+        if (list == held_calibration_list::runs_under_way)
+            m_runs = std::make_unique<held_calibration_runs>(path);
+    }
+    int load() { return m_runs ? m_runs->load_into(m_store) : m_store.load(); }
+    int write_first()
+    {
+        return m_runs ? m_runs->note_start(kFirst.first, kFirst.second)
+                      : m_store.set_held(kFirst.first, kFirst.second, false);
+    }
+    const held_calibration_store &as_read() const { return m_runs ? m_runs->last_run() : m_store; }
+    QString refused_text() const { return held_calibration_file_refused_text(m_list, as_read()); }
+
+private:
+    held_calibration_list m_list;
+    held_calibration_store m_store;
+    std::unique_ptr<held_calibration_runs> m_runs;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(held_calibration_list)
 
 class tst_held_calibration_store : public QObject
 {
@@ -88,7 +125,7 @@ private slots:
         held_calibration_store store(m_path);
         QCOMPARE(store.load(), 0);
         QCOMPARE(store.size(), 0);
-        QCOMPARE(held_calibration_file_refused_text(store), QString());
+        QCOMPARE(held_calibration_file_refused_text(held_calibration_list::not_applied, store), QString());
         QVERIFY(!store.not_held(kFirst.first, kFirst.second));
         QCOMPARE(store.set_held(kFirst.first, kFirst.second, true), 0);
         QVERIFY(!QFile::exists(m_path));
@@ -207,7 +244,7 @@ private slots:
         QCOMPARE(read_file(first_kept), QByteArray("kept before"));
         QVERIFY(!QFile::exists(m_path));
         // What the start tells.
-        QCOMPARE(held_calibration_file_refused_text(store),
+        QCOMPARE(held_calibration_file_refused_text(held_calibration_list::not_applied, store),
                  QStringLiteral("The list of displays that do not hold their calibration (\"%1\") could not be "
                                 "read. It is kept as \"%2\". A display that was on it reads \"Calibrated\" "
                                 "although it may not hold its calibration: calibrate it again or restore its "
@@ -260,9 +297,117 @@ private slots:
             QCOMPARE(store.last_save_error(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
         else
             QCOMPARE(store.last_save_error(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
-        QVERIFY(held_calibration_file_unwritten_text(path, store.last_save_error())
+        QVERIFY(held_calibration_file_unwritten_text(held_calibration_list::not_applied, path, store.last_save_error())
                     .contains(QStringLiteral("\"%1\": %2.").arg(path, store.last_save_error())));
         QCOMPARE(read_file(path), on_disk);
+    }
+
+    // A file of either list that cannot be read is said at start: which
+    // file, the system's reason when it gave one, where it is kept, what it
+    // means for the displays and the way back. It goes aside, and the next
+    // write makes a file of its own.
+    void an_unreadable_file_is_said_data()
+    {
+        QTest::addColumn<held_calibration_list>("list");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("meaning");
+        for (held_calibration_list list : {held_calibration_list::not_applied, held_calibration_list::runs_under_way}) {
+            const QString meaning = list == held_calibration_list::not_applied
+                                        ? QStringLiteral("calibrate it again or restore its calibration.")
+                                        : QStringLiteral("verify the displays (Verify All) and restore the "
+                                                         "calibration (Restore Calibration)");
+            QTest::addRow("%s, random bytes", list_name(list)) << list << QStringLiteral("random bytes") << -1502
+                                                                << QString() << meaning;
+            QTest::addRow("%s, a folder in its place", list_name(list))
+                << list << QStringLiteral("folder") << -1500 << QString::fromLocal8Bit(std::strerror(EISDIR))
+                << meaning;
+            QTest::addRow("%s, mode 000", list_name(list)) << list << QStringLiteral("mode 000") << -1500
+                                                            << QString::fromLocal8Bit(std::strerror(EACCES))
+                                                            << meaning;
+        }
+    }
+    void an_unreadable_file_is_said()
+    {
+        QFETCH(held_calibration_list, list);
+        QFETCH(QString, damage);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QFETCH(QString, meaning);
+        if (damage == QLatin1String("mode 000") && ::geteuid() == 0)
+            QSKIP("Run as root, who reads a file of mode 000 all the same: its read cannot be made to fail here.");
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        if (damage == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(m_path));
+        } else {
+            QByteArray bytes(64, '\0');
+            QRandomGenerator random(65);
+            for (char &byte : bytes)
+                byte = char(random.bounded(256));
+            QVERIFY(write_file(m_path, damage == QLatin1String("mode 000") ? list_file({kFirst}) : bytes));
+            if (damage == QLatin1String("mode 000"))
+                QVERIFY(QFile::setPermissions(m_path, QFileDevice::Permissions()));
+        }
+
+        list_in_use in_use(list, m_path);
+        QCOMPARE(in_use.load(), code);
+        const held_calibration_store &read = in_use.as_read();
+        QCOMPARE(read.load_error(), reason);
+        QVERIFY(QFileInfo::exists(read.kept_path()));
+        QVERIFY(!QFileInfo::exists(m_path));
+        const QString text = in_use.refused_text();
+        const QString why = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+        QVERIFY2(text.contains(QStringLiteral("(\"%1\") could not be read%2. It is kept as \"%3\".")
+                                   .arg(m_path, why, read.kept_path())),
+                 qPrintable(text));
+        QVERIFY2(text.contains(meaning), qPrintable(text));
+
+        QCOMPARE(in_use.write_first(), 0);
+        QVERIFY(QFileInfo(m_path).isFile());
+        QCOMPARE(read_file(m_path), list_file({kFirst}));
+    }
+
+    // Either list is written as a file of its own: a link in its place, at
+    // start or put there while the program runs, goes aside as it is, and
+    // the file it leads to stays as it was (or missing, as it was).
+    void a_link_in_its_place_is_not_followed_data()
+    {
+        QTest::addColumn<held_calibration_list>("list");
+        QTest::addColumn<bool>("at_start");
+        QTest::addColumn<bool>("leads_to_a_file");
+        for (held_calibration_list list : {held_calibration_list::not_applied, held_calibration_list::runs_under_way}) {
+            QTest::addRow("%s, at start", list_name(list)) << list << true << true;
+            QTest::addRow("%s, while running", list_name(list)) << list << false << true;
+            QTest::addRow("%s, to nowhere, while running", list_name(list)) << list << false << false;
+        }
+    }
+    void a_link_in_its_place_is_not_followed()
+    {
+        QFETCH(held_calibration_list, list);
+        QFETCH(bool, at_start);
+        QFETCH(bool, leads_to_a_file);
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        const QString elsewhere = m_folder->path() + QStringLiteral("/elsewhere.dat");
+        const QByteArray theirs = list_file({kSecond});
+        if (leads_to_a_file)
+            QVERIFY(write_file(elsewhere, theirs));
+        if (at_start)
+            QVERIFY(QFile::link(elsewhere, m_path));
+
+        list_in_use in_use(list, m_path);
+        QCOMPARE(in_use.load(), at_start ? -1502 : 0);
+        if (at_start)
+            QVERIFY(QFileInfo(in_use.as_read().kept_path()).isSymLink());
+        else
+            QVERIFY(QFile::link(elsewhere, m_path));
+        QCOMPARE(in_use.write_first(), 0);
+
+        QCOMPARE(QFileInfo::exists(elsewhere), leads_to_a_file);
+        QCOMPARE(read_file(elsewhere), leads_to_a_file ? theirs : QByteArray());
+        QVERIFY(!QFileInfo(m_path).isSymLink());
+        QCOMPARE(read_file(m_path), list_file({kFirst}));
+        QCOMPARE(QFileInfo(m_path + QStringLiteral(".unreadable")).symLinkTarget(), elsewhere);
     }
 
 private:

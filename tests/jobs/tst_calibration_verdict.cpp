@@ -2,13 +2,16 @@
 // of displays that do not hold their calibration: by one rule, for the
 // display the job spoke to, and for every job the pool reports before anyone
 // else hears of it.
+#include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
 #include "jobs/calibration_hold.h"
 #include "jobs/calibration_verdict.h"
 #include "jobs/job_task_type.h"
+#include "shell/save_file.h"
 #include "tests/jobs/fake_worker.h"
 #include "tests/support/headless_controller.h"
 
+#include <QSaveFile>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +29,57 @@ job_list_item finished_job(int position, qint32 hold)
     job.job_parameters.calibration_hold = hold;
     return job;
 }
+
+job_list_item calibration_job(int job_id, int position)
+{
+    job_list_item job = finished_job(position, kCalibrationHoldUnknown);
+    job.job_id = job_id;
+    job.task_list = {JOB_TASK_CALIBRATE};
+    return job;
+}
+
+// Whether the file at |path| notes the display |serial| of kModel.
+bool noted_on_disk(const QString &path, const QString &serial)
+{
+    held_calibration_store on_disk(path);
+    return on_disk.load() == 0 && on_disk.not_held(kModel, serial);
+}
+
+// Returns once every end queued on |runs| before it is written: the ends
+// are written in the order they came.
+void write_queued_ends(held_calibration_runs &runs, const QString &path)
+{
+    const QString behind = QStringLiteral("BEHIND-THE-QUEUE");
+    runs.note_start(kModel, behind);
+    runs.note_end(kModel, behind);
+    QTRY_VERIFY(!noted_on_disk(path, behind));
+}
+
+// Which threads wrote the file at |path|, as they wrote it.
+class file_writers
+{
+public:
+    explicit file_writers(const QString &path)
+    {
+        set_save_file_maker([this, path](const QString &file) {
+            if (file == path) {
+                QMutexLocker lock(&m_mutex);
+                m_threads << QThread::currentThread();
+            }
+            return std::make_unique<QSaveFile>(file);
+        });
+    }
+    ~file_writers() { set_save_file_maker({}); }
+    QList<QThread *> threads() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_threads;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QThread *> m_threads;
+};
 
 } // namespace
 
@@ -153,7 +207,8 @@ private slots:
         job_list_item check = finished_job(1, kCalibrationHoldUnknown);
         check.task_list = {JOB_TASK_CHECK_CAPABILITIES};
         pool->add_job(QList<job_list_item>{calibration, check});
-        QTRY_COMPARE(pool->running_count(), 2);
+        // On the disk before the job's first command.
+        QTRY_COMPARE(gate.inside().size(), 2);
         held_calibration_store on_disk(runs_path);
         QCOMPARE(on_disk.load(), 0);
         QVERIFY(on_disk.not_held(kModel, QStringLiteral("WALL-0")));
@@ -185,6 +240,55 @@ private slots:
         held_calibration_store not_held(held_calibration_store::default_path());
         QCOMPARE(not_held.load(), 0);
         QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-0")));
+    }
+
+    // The notes are written by the jobs' threads and the list's own, never
+    // by the interface thread, which runs the pool.
+    void the_interface_thread_writes_no_note()
+    {
+        headless_controller wall;
+        wall.create_wall(2, 1);
+        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
+        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        held_calibration_runs &runs = *wall.controller().getRunsUnderWay();
+        const file_writers writers(held_calibration_store::runs_under_way_path());
+
+        fake_worker_gate gate;
+        gate.release_all();
+        QueryThreadPool pool(fake_workers(gate), QueryThreadPool::kMaxRunning);
+        pool.add_job(QList<job_list_item>{calibration_job(1, 0), calibration_job(2, 1)});
+        QTRY_COMPARE(pool.running_count(), 0);
+        QTRY_COMPARE(runs.size(), 0);
+        const QList<QThread *> threads = writers.threads();
+        QCOMPARE(threads.size(), 4); // two starts, two ends
+        QVERIFY(!threads.contains(QThread::currentThread()));
+    }
+
+    // A job cancelled before it started on a display whose other job runs:
+    // the running job's note stays until that job ends.
+    void a_job_cancelled_before_it_started_leaves_the_running_note()
+    {
+        headless_controller wall;
+        wall.create_wall(1, 1);
+        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
+        held_calibration_runs &runs = *wall.controller().getRunsUnderWay();
+        const QString runs_path = held_calibration_store::runs_under_way_path();
+
+        fake_worker_gate gate;
+        QueryThreadPool pool(fake_workers(gate), QueryThreadPool::kMaxRunning);
+        // One link: the second waits for the first.
+        pool.add_job(QList<job_list_item>{calibration_job(1, 0), calibration_job(2, 0)});
+        QTRY_COMPARE(gate.inside(), QList<int>{1});
+        QCOMPARE(pool.pending_count(), 1);
+        QSignalSpy cancelled(&pool, &QueryThreadPool::pending_job_cancelled);
+        pool.stop_job_by_id(2);
+        QCOMPARE(cancelled.count(), 1);
+        write_queued_ends(runs, runs_path);
+        QVERIFY(noted_on_disk(runs_path, QStringLiteral("WALL-0")));
+
+        gate.release_all();
+        QTRY_COMPARE(pool.running_count(), 0);
+        QTRY_VERIFY(!noted_on_disk(runs_path, QStringLiteral("WALL-0")));
     }
 };
 
