@@ -20,5 +20,7 @@ QString application_data_folder();
 // <application data>/Projects/ and <application data>/Projects/backups/.
 // An empty string when the documents folder is unknown, or when the folder
 // does not exist and |create| is false or creating it failed.
+// For the backups folder, |reason|, when given, receives the system's reason
+// why it could not be made.
 QString projects_folder(bool create);
-QString backups_folder(bool create);
+QString backups_folder(bool create, QString *reason = nullptr);

@@ -188,6 +188,10 @@ void Tessaline::createStatusBarLabels()
     m_operationsLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addPermanentWidget(m_portLabel);
     statusBar()->addPermanentWidget(m_operationsLabel);
+    m_backupWarningLabel = new QLabel(this);
+    m_backupWarningLabel->setObjectName(QStringLiteral("backupWarningLabel"));
+    statusBar()->addWidget(m_backupWarningLabel, 1);
+    m_backupWarningLabel->hide();
     refreshOperationsLabel();
     if (basic_monitor *monitor = g_master->getMonitor())
         connect(monitor, &basic_monitor::com_port_changed, m_portLabel, &QLabel::setText);

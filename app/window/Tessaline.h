@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window/backup_write_notice.h"
 #include "app/window/dock_column_fit.h"
 #include "app/window/main_window_docks.h"
 #include "controller/startup_views.h"
@@ -180,6 +181,9 @@ protected:
 private:
     void createStatusBarLabels();
     void refreshOperationsLabel();
+    // Tessaline_project.cpp
+    void backup_copy_failed(const QString &reason);
+    void backup_copy_written();
     void createStartLayout();
     void createDocks();
     // Tessaline_docks.cpp
@@ -240,6 +244,9 @@ private:
     KQ_central_display_widget *m_wallView = nullptr; // replaced with the central widget
     QLabel *m_portLabel = nullptr;
     QLabel *m_operationsLabel = nullptr;
+    // Stands in the status bar while the project's backup copies cannot be written.
+    QLabel *m_backupWarningLabel = nullptr;
+    backup_write_notice m_backupNotice;
     int m_runningCount = 0;
     int m_queuedCount = 0;
     std::array<QAction *, 5> m_recentFileActions{};

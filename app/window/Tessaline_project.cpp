@@ -25,12 +25,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
 
 constexpr int kSaveChangesQuestionId = 706;
+// How long the status bar says that backup copies can be written again.
+constexpr int kBackupsBackMessageMs = 10000;
 
 // The default target's settings.
 const char kDefaultTargetName[] = "Default";
@@ -173,6 +177,9 @@ bool Tessaline::ask_save_if_modified()
 void Tessaline::set_current_file(const QString &path)
 {
     m_currentFile = path;
+    m_backupNotice.set_project(path);
+    if (m_backupNotice.warning().isEmpty())
+        m_backupWarningLabel->hide();
     const QString shown =
         path.isEmpty() ? string_resource(string_id::kUntitledProjectName) : QFileInfo(path).fileName();
     setWindowTitle(tr("%1 - %2[*]").arg(string_resource(string_id::kApplicationName), shown));
@@ -301,15 +308,46 @@ void Tessaline::save_backup_file()
     if (m_currentFile.isEmpty())
         return;
     // A folder that cannot be made gets no copies rather than copies elsewhere.
-    const QString folder = backups_folder(true);
-    if (folder.isEmpty())
+    QString reason;
+    const QString folder = backups_folder(true, &reason);
+    if (folder.isEmpty()) {
+        backup_copy_failed(reason);
         return;
+    }
     // Two copies within one second share a name: the later one replaces the
     // earlier in one step, which survives a failed write.
     const QString copy = backup_copy_path(folder, m_currentFile, QDateTime::currentDateTime());
-    if (save_project_file(copy, false) != 0)
+    if (save_project_file(copy, false, &reason) != 0) {
+        backup_copy_failed(reason);
         return;
+    }
     prune_backup_copies(folder, m_currentFile, copy);
+    backup_copy_written();
+}
+
+// Said in the status bar, not in a box: copies are written in the middle of
+// runs that a box would stop.
+void Tessaline::backup_copy_failed(const QString &reason)
+{
+    qCInfo(main_window_log).noquote() << "backup copy of" << m_currentFile << "not written:" << reason;
+    const QString warning = m_backupNotice.copy_failed(reason);
+    if (warning.isEmpty())
+        return;
+    qCInfo(main_window_log).noquote() << "status:" << warning;
+    m_backupWarningLabel->setText(warning);
+    // In front of a passing message, which would hide it until it passed.
+    statusBar()->clearMessage();
+    m_backupWarningLabel->show();
+}
+
+void Tessaline::backup_copy_written()
+{
+    const QString news = m_backupNotice.copy_written();
+    if (news.isEmpty())
+        return;
+    qCInfo(main_window_log).noquote() << "status:" << news;
+    m_backupWarningLabel->hide();
+    statusBar()->showMessage(news, kBackupsBackMessageMs);
 }
 
 void Tessaline::restore_newest_backup()
@@ -342,8 +380,8 @@ void Tessaline::restore_newest_backup()
         }
     }
     for (const unreadable_backup_copy &copy : qAsConst(unreadable))
-        qCInfo(main_window_log) << "unreadable backup" << copy.path << "status" << copy.status << copy.open_error
-                                << "set aside as" << copy.aside;
+        qCInfo(main_window_log).noquote()
+            << "unreadable backup:" << unreadable_copy_detail(copy).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (restored.isEmpty() && unreadable.isEmpty())
         return;
     if (!restored.isEmpty()) {

@@ -98,15 +98,15 @@ QString fate_section(const fate_text &which, const QList<unreadable_backup_copy>
     return lines.join(QLatin1Char('\n'));
 }
 
-QString detail_of(const unreadable_backup_copy &copy)
+} // namespace
+
+QString unreadable_copy_detail(const unreadable_backup_copy &copy)
 {
     const QString outcome =
         copy.aside.isEmpty() ? not_set_aside(copy) : tr("It is kept as %1").arg(QDir::toNativeSeparators(copy.aside));
     return joined(project_file::read_failure_text(copy.status, copy.path), QLatin1Char('\n'), further_reason(copy))
            + QLatin1Char('\n') + outcome;
 }
-
-} // namespace
 
 backup_restore_report make_backup_restore_report(const QString &restored,
                                                  const QList<unreadable_backup_copy> &unreadable)
@@ -129,6 +129,6 @@ backup_restore_report make_backup_restore_report(const QString &restored,
     }
     QStringList details;
     for (const unreadable_backup_copy &copy : unreadable)
-        details << detail_of(copy);
+        details << unreadable_copy_detail(copy);
     return {parts.join(QStringLiteral("\n\n")), details.join(QStringLiteral("\n\n"))};
 }

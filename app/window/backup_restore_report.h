@@ -19,6 +19,10 @@ struct backup_restore_report {
 // At most this many copies are named in the text for each fate.
 constexpr int kBackupCopiesNamedPerFate = 3;
 
+// One copy of |details|: its path, why it could not be read and what became
+// of it, with the system's reasons.
+QString unreadable_copy_detail(const unreadable_backup_copy &copy);
+
 // |restored| is the copy opened, or empty when none could be.
 backup_restore_report make_backup_restore_report(const QString &restored,
                                                  const QList<unreadable_backup_copy> &unreadable);

@@ -15,11 +15,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -88,6 +92,42 @@ bool spoil(const QString &path, bool newer)
     return patch.status() == QDataStream::Ok;
 }
 
+// The main window's log lines that start with |prefix|, without it, kept
+// while the object lives; every other message goes on as before.
+class logged_lines
+{
+public:
+    explicit logged_lines(const QString &prefix)
+    {
+        s_prefix = prefix;
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tessaline.mainwindow.info=true"));
+        s_previous = qInstallMessageHandler(&keep);
+    }
+    ~logged_lines()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    logged_lines(const logged_lines &) = delete;
+    logged_lines &operator=(const logged_lines &) = delete;
+
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (text.startsWith(s_prefix))
+            s_lines << text.mid(s_prefix.size());
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+
+    static inline QString s_prefix;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 // Backup copies written after changes, their names and limit, and the
@@ -120,6 +160,8 @@ private slots:
     void copies_dated_ahead_of_the_clock_rank_below_a_new_one();
     void the_limit_never_removes_the_copy_just_written();
     void a_copy_past_a_file_size_limit_ends_nothing();
+    void copies_that_cannot_be_written_are_said_once_and_when_back_data();
+    void copies_that_cannot_be_written_are_said_once_and_when_back();
 
 private:
     void nameProject(const QString &name);
@@ -662,9 +704,14 @@ void tst_project_backups::a_copy_that_cannot_be_set_aside_is_named_with_the_reas
     shutdown_marker::write(true);
     Tessaline &window = m_fixture->window();
     modal_box_answerer boxes({QMessageBox::Ok});
+    const logged_lines logged(QStringLiteral("unreadable backup: "));
     window.showNewFeatures();
     const QStringList names = files_in(folder);
     QVERIFY(QFile::setPermissions(folder, open));
+
+    QCOMPARE(logged.lines(), QStringList{QStringLiteral("Error: The file appears to be an invalid format. File: %1 It "
+                                                        "could not be set aside: Permission denied.")
+                                             .arg(folder + damaged)});
 
     const QString line = damaged
                          + QStringLiteral(": Error: The file appears to be an invalid format. It could not be "
@@ -821,6 +868,65 @@ void tst_project_backups::a_copy_past_a_file_size_limit_ends_nothing()
     QVERIFY(!window.isWindowModified());
     QCOMPARE(files_in(m_fixture->backups_folder()), QStringList());
     QCOMPARE(file_bytes(path), bytes);
+}
+
+void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_back_data()
+{
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file in place of the folder") << false << "Not a directory";
+    // As a full disk or a quota would; in a child, as the limit's signal
+    // ends a process that does not ignore it.
+    QTest::newRow("file size limit") << true << "File too large";
+}
+
+// Copies that keep failing through a run of changes are said once, in the
+// status bar with the system's reason and no box that would stop a run;
+// the next copy written says that they are written again.
+void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_back()
+{
+    QFETCH(bool, sizeLimit);
+    QFETCH(QString, reason);
+    if (sizeLimit && !in_row_child()) {
+        run_current_row_in_child(*this);
+        return;
+    }
+    // As the program sets itself up at start.
+    ignore_file_size_signal();
+    Tessaline &window = m_fixture->window();
+    m_fixture->wall().create_wall(4, 2);
+    nameProject(QStringLiteral("wall.tslw"));
+    const qint64 size = QFileInfo(m_fixture->projects_folder() + QStringLiteral("wall.tslw")).size();
+    const QString folder = QDir::cleanPath(m_fixture->backups_folder());
+    auto *warning = window.findChild<QLabel *>(QStringLiteral("backupWarningLabel"));
+    QVERIFY(warning);
+    const QString cannot =
+        QStringLiteral("Backup copies of wall.tslw cannot be written. The system says: %1.").arg(reason);
+    const QString back = QStringLiteral("Backup copies of wall.tslw can be written again.");
+
+    modal_box_answerer boxes;
+    const logged_lines said(QStringLiteral("status: "));
+    {
+        std::optional<file_size_limit> limit;
+        if (sizeLimit) {
+            limit.emplace(rlim_t(size / 2), file_size_limit::leaving_the_signal);
+            QVERIFY(limit->active());
+        } else {
+            QVERIFY(touch(folder));
+        }
+        window.save_backup_file();
+        window.save_backup_file();
+        QVERIFY(!warning->isHidden());
+        QCOMPARE(warning->text(), cannot);
+        if (!sizeLimit)
+            QVERIFY(QFile::remove(folder));
+    }
+    window.save_backup_file();
+    QVERIFY(warning->isHidden());
+    QCOMPARE(window.statusBar()->currentMessage(), back);
+    QCOMPARE(said.lines(), (QStringList{cannot, back}));
+    QCOMPARE(boxes.seen().size(), 0);
+    QCOMPARE(files_in(m_fixture->backups_folder()).size(), 1);
 }
 
 int main(int argc, char **argv)
