@@ -2,8 +2,10 @@
 
 #include "shell/serial_ports.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -11,33 +13,42 @@
 
 // Serial ports for tests that need ports to come and go.
 
-// A pseudo-terminal that exists while the object lives: a serial device that
-// the machine's port list never shows. Its path is empty when none could be
-// opened.
+// A pseudo-terminal under a name of its own while the object lives: a serial
+// device that the machine's port list never shows. close() takes the name
+// away, as a device goes when it is unplugged, and keeps the terminal: a
+// closed terminal's number goes back to the system, and another process on
+// the machine may open it again at once, bringing the path back. The path is
+// empty when no terminal could be opened.
 class pseudo_terminal
 {
 public:
     pseudo_terminal()
     {
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
-            m_path = QString::fromLocal8Bit(::ptsname(m_master));
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || !m_folder.isValid())
+            return;
+        const QString name = m_folder.filePath(QStringLiteral("tty"));
+        if (QFile::link(QString::fromLocal8Bit(::ptsname(m_master)), name))
+            m_path = name;
     }
-    ~pseudo_terminal() { close(); }
+    ~pseudo_terminal()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
     pseudo_terminal(const pseudo_terminal &) = delete;
     pseudo_terminal &operator=(const pseudo_terminal &) = delete;
 
     QString path() const { return m_path; }
 
-    // Closing the master side removes the terminal's device.
     void close()
     {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
     }
 
 private:
+    QTemporaryDir m_folder;
     int m_master = -1;
     QString m_path;
 };

@@ -136,6 +136,10 @@ void tst_serial_port_watcher::a_named_pseudo_terminal_comes_and_goes()
     QCOMPARE(discovered.at(0).at(0).value<serial_port_record>().friendName, QStringLiteral("COM3"));
 
     terminal.close();
+    // A terminal opened next, here or by any process on the machine, may
+    // take the number the closed one had.
+    pseudo_terminal next;
+    QVERIFY(!next.path().isEmpty());
     QVERIFY(!com_port_present(QStringLiteral("COM3"), {}));
     watcher.poll_now();
     QCOMPARE(removed.count(), 1);

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "tests/support/cross_run_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -49,27 +47,8 @@ private:
 // machine, and the program ends any process that carries one. Tests that
 // start such processes, or run a program that looks for them, hold this
 // lock so that two test runs never see each other's processes.
-class utility_names_lock
+class utility_names_lock : public cross_run_lock
 {
 public:
-    utility_names_lock()
-    {
-        const QByteArray path =
-            QFile::encodeName(QDir::tempPath() + QStringLiteral("/tessaline-test-utility-names.lock"));
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~utility_names_lock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    utility_names_lock(const utility_names_lock &) = delete;
-    utility_names_lock &operator=(const utility_names_lock &) = delete;
-
-    bool held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
+    utility_names_lock() : cross_run_lock(QDir::tempPath() + QStringLiteral("/tessaline-test-utility-names.lock")) {}
 };

@@ -56,15 +56,6 @@ QByteArray loopback_http_server::request_header(int index, const QByteArray &nam
     return QByteArray();
 }
 
-QUrl loopback_http_server::refusing_url(const QString &path)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));
-}
-
 void loopback_http_server::tls_server::incomingConnection(qintptr descriptor)
 {
     if (!secure()) {

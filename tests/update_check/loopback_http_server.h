@@ -40,9 +40,6 @@ public:
     // those it has answered in full).
     int open_connections() const { return m_openConnections; }
 
-    // An address on which nothing listens: a server's port, closed again.
-    static QUrl refusing_url(const QString &path);
-
 private:
     struct route
     {

@@ -1,5 +1,6 @@
 #include "loopback_http_server.h"
 #include "test_certificates.h"
+#include "tests/support/refusing_port.h"
 #include "update_check/bounded_network_access_manager.h"
 
 #include <QNetworkReply>
@@ -75,6 +76,7 @@ private:
     // The same over TLS, with a certificate the test authority signs.
     loopback_http_server *m_secureServer = nullptr;
     std::unique_ptr<test_certificates> m_certificates;
+    refusing_port m_refusing;
 };
 
 void tst_bounded_http_reply::initTestCase()
@@ -248,7 +250,7 @@ void tst_bounded_http_reply::connection_failures_data()
     QTest::addColumn<QNetworkReply::NetworkError>("error");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("refused") << loopback_http_server::refusing_url(QStringLiteral("/v")).toString()
+    QTest::newRow("refused") << m_refusing.url(QStringLiteral("/v")).toString()
                              << QNetworkReply::ConnectionRefusedError << "refused";
     QTest::newRow("https to a plain server") << "tls" << QNetworkReply::SslHandshakeFailedError
                                              << "The server did not answer with a secure connection";

@@ -2,6 +2,7 @@
 #include "endless_http_server.h"
 #include "loopback_http_server.h"
 #include "shell/version_text.h"
+#include "tests/support/refusing_port.h"
 #include "update_check/checkForSoftwareUpdates.h"
 #include "update_check/update_description.h"
 
@@ -104,6 +105,7 @@ private slots:
 
 private:
     loopback_http_server *m_server = nullptr;
+    refusing_port m_refusing;
 };
 
 void tst_update_check::initTestCase()
@@ -241,7 +243,7 @@ void tst_update_check::later_address_answers()
     m_server->answer(QStringLiteral("/empty"), QByteArray());
     const auto address = [this](const QString &name) {
         if (name == QLatin1String("refused"))
-            return loopback_http_server::refusing_url(QStringLiteral("/v.txt"));
+            return m_refusing.url(QStringLiteral("/v.txt"));
         if (name == QLatin1String("invalid"))
             return QUrl(QStringLiteral("http://updates.tessaline.invalid/v.txt"));
         return m_server->url(name);
@@ -263,7 +265,7 @@ void tst_update_check::every_address_failing_completes_once_data()
     QTest::newRow("two invalid") << QStringList{QStringLiteral("https://updates.tessaline.invalid/v.txt"),
                                                 QStringLiteral("https://updates-backup.tessaline.invalid/v.txt")}
                                  << "Host updates.tessaline.invalid not found";
-    QTest::newRow("refused") << QStringList{loopback_http_server::refusing_url(QStringLiteral("/v")).toString()}
+    QTest::newRow("refused") << QStringList{m_refusing.url(QStringLiteral("/v")).toString()}
                              << "refused";
     QTest::newRow("not an address") << QStringList{QStringLiteral("::")} << "";
     QTest::newRow("no build anywhere") << QStringList{QStringLiteral("/empty"), QStringLiteral("/other")}

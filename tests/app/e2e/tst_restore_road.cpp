@@ -11,6 +11,7 @@
 #include "tests/app/e2e/wall_road_fixture.h"
 #include "tests/app/window/progress_dialog_watch.h"
 #include "tests/app/window/project_parts.h"
+#include "tests/support/named_process.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -123,10 +124,15 @@ private slots:
         Tessaline &window = road.window();
         QVERIFY(window.previous_run_unclean());
         held_escape escape(road.wall(), road.handles().first());
-        window.start_check_calibration_sensor();
-        QTRY_VERIFY(!escape.box_text().isEmpty());
-        QVERIFY2(escape.box_text().contains(copy), qPrintable(escape.box_text()));
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        {
+            // The check first asks to close an instrument maker's utility
+            // that another test run may have running.
+            const utility_names_lock names;
+            window.start_check_calibration_sensor();
+            QTRY_VERIFY(!escape.box_text().isEmpty());
+            QVERIFY2(escape.box_text().contains(copy), qPrintable(escape.box_text()));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
         QCOMPARE(road.layout().item_count(), kColumns * kRows);
 
         progress_dialog_watch dialogs;

@@ -13,6 +13,7 @@
 #include "progress_dialog_watch.h"
 #include "simulator/loopback_block.h"
 #include "tests/display_protocol/wall_fixture.h"
+#include "tests/support/cross_run_lock.h"
 #include "tests/icc/lcms_oracle.h"
 #include "jobs/QueryThreadPool.h"
 #include "jobs/job_task_type.h"
@@ -104,6 +105,18 @@ CIExy unadapted_xy(const LcmsProfile &profile, cmsTagSignature tag)
     const double v[3] = {adapted->X, adapted->Y, adapted->Z};
     const std::array<double, 3> xyz = inverse_times(chad, v);
     return CCIEXYZ(xyz[0], xyz[1], xyz[2]).ToCIExy();
+}
+
+QString guide_path()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Users Guide.pdf");
+}
+
+// Every run of this build shares the program's folder: a test that puts the
+// guide there, or counts on its absence, holds this lock while it does.
+QString guide_lock_path()
+{
+    return guide_path() + QStringLiteral(".lock");
 }
 
 // Runs |check| on the next modal dialog of type T and closes it.
@@ -526,7 +539,9 @@ void tst_main_window_commands::verifying_firmware_again_leaves_the_project_unmod
 
 void tst_main_window_commands::missing_users_guide_gives_a_notice()
 {
-    QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Users Guide.pdf")));
+    const cross_run_lock guide_lock(guide_lock_path());
+    QVERIFY(guide_lock.held());
+    QVERIFY(!QFile::exists(guide_path()));
     QList<QUrl> opened;
     replace_url_opener([&opened](const QUrl &url) { opened << url; return true; });
     auto restore = qScopeGuard([] { replace_url_opener({}); });
@@ -536,8 +551,7 @@ void tst_main_window_commands::missing_users_guide_gives_a_notice()
     QCOMPARE(boxes.seen().size(), 1);
     QVERIFY(boxes.seen().first().text.startsWith(QStringLiteral("Unable to open the User's Guide file.")));
     // The notice says where the file belongs, so that it can be put there or opened by hand.
-    const QString guide =
-        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/Users Guide.pdf"));
+    const QString guide = QDir::toNativeSeparators(guide_path());
     QVERIFY2(boxes.seen().first().text.endsWith(QStringLiteral("<br><br>") + guide),
              qPrintable(boxes.seen().first().text));
     QVERIFY(opened.isEmpty()); // a desktop reports success even for a missing file
@@ -555,7 +569,9 @@ void tst_main_window_commands::users_guide_opens_the_file_beside_the_program_dat
 void tst_main_window_commands::users_guide_opens_the_file_beside_the_program()
 {
     QFETCH(bool, desktop_opens);
-    const QString guide = QCoreApplication::applicationDirPath() + QStringLiteral("/Users Guide.pdf");
+    const cross_run_lock guide_lock(guide_lock_path());
+    QVERIFY(guide_lock.held());
+    const QString guide = guide_path();
     QFile file(guide);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4\n");

@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 #include "shell/preferences.h"
 #include "shell/string_resource.h"
+#include "tests/support/refusing_port.h"
 #include "tests/update_check/loopback_http_server.h"
 #include "update_check/checkForSoftwareUpdates.h"
 #include "update_check/update_description.h"
@@ -107,6 +108,7 @@ private slots:
 private:
     std::unique_ptr<main_window_fixture> m_fixture;
     std::unique_ptr<loopback_http_server> m_server;
+    refusing_port m_refusing;
 };
 
 void tst_update_and_introduction::init()
@@ -149,7 +151,7 @@ void tst_update_and_introduction::update_check()
     QFETCH(bool, stored);
 
     m_server->answer(QStringLiteral("/update.txt"), description(answer == kNewer ? kOwnBuild + 1 : kOwnBuild));
-    const QUrl address = answer == kDown ? loopback_http_server::refusing_url(QStringLiteral("/update.txt"))
+    const QUrl address = answer == kDown ? m_refusing.url(QStringLiteral("/update.txt"))
                                          : m_server->url(QStringLiteral("/update.txt"));
     qputenv(kUpdateAddressesVariable, address.toString().toUtf8());
     CPreferences &prefs = m_fixture->preferences();
