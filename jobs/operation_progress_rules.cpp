@@ -59,6 +59,20 @@ QString job_error_message(const job_list_item &job)
     return error_code_text(job.effective_result());
 }
 
+int failure_headline(const job_list_item &job)
+{
+    return is_stopped_or_cancelled(job.effective_result()) ? kRunCancelledHeadline : kRunFailedHeadline;
+}
+
+int run_end_headline(const QList<job_list_item> &results, int first_job_id)
+{
+    for (auto it = results.crbegin(); it != results.crend(); ++it) {
+        if (it->job_id >= first_job_id && job_failed(*it))
+            return failure_headline(*it);
+    }
+    return 0;
+}
+
 bool can_retry(const job_list_item &job)
 {
     return job.job_parameters.error_code != 0 || job.result == JOB_RESULT_CANCELLED;

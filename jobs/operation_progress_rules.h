@@ -30,6 +30,17 @@ bool is_stopped_or_cancelled(qint32 code);
 // The text that tells the operator what went wrong: the job's own text, or
 // else the message of its effective result.
 QString job_error_message(const job_list_item &job);
+// The headlines that tell how a run ended, by their string ids.
+constexpr int kRunFailedHeadline = 1102;      // "ERROR!"
+constexpr int kRunCancelledHeadline = 1103;   // "Operation cancelled"
+// The headline a failed job leaves: cancelled for a stopped or cancelled job,
+// failed otherwise.
+int failure_headline(const job_list_item &job);
+// How a run (a start or a Retry, to the end of its last job) ended: the
+// headline of the newest failure among its jobs' results, 0 when each ended
+// well. |results| are in arrival order; the run's jobs are those from
+// |first_job_id| on, as job ids only grow.
+int run_end_headline(const QList<job_list_item> &results, int first_job_id);
 // A failed or cancelled job can be run again.
 bool can_retry(const job_list_item &job);
 // The job run again: a new id, its inputs kept, its results forgotten.

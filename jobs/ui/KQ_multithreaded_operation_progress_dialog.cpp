@@ -35,8 +35,6 @@ constexpr int kCloseDelayMs = 3000;
 // Rows built and jobs handed to the pool in one turn of the event loop.
 constexpr int kJobsPerTurn = 6;
 constexpr int kFirstStepPicture = 15;       // communication check
-constexpr int kErrorString = 1102;
-constexpr int kCancelledString = 1103;
 constexpr int kCancellingString = 199;
 constexpr int kRemoveSensorString = 1101;
 constexpr int kRemoveSensorSpokenString = 1105;
@@ -411,13 +409,9 @@ void KQ_multithreaded_operation_progress_dialog::refresh_counts()
         completed_count_text(m_results.size(), m_num_errors, m_num_running, pending));
     if (m_num_running != 0 || pending != 0)
         return;
-    // The jobs that were running may have finished their work despite the stop.
+    show_run_ending();
     if (m_cancelling) {
         m_cancelling = false;
-        if (m_num_errors != 0)
-            ui->instruction_label->setText(string_resource(kCancelledString));
-        else
-            show_operation_title();
         refresh_retry();
     }
     ui->cancel_jobs_pushButton->setEnabled(false);
@@ -428,6 +422,38 @@ void KQ_multithreaded_operation_progress_dialog::refresh_counts()
         accept();
     else if (!m_close_timer.isActive())
         m_close_timer.start();
+}
+
+bool KQ_multithreaded_operation_progress_dialog::idle() const
+{
+    return m_num_running == 0 && m_num_pending == 0 && m_unfed.isEmpty();
+}
+
+// The headline tells how the run ended: its last failure, else what the run
+// showed last (the title, a prompt). The prompt to take the sensor away stays:
+// the operator still has that to do. The jobs that were running at a Cancel
+// may have finished their work despite the stop.
+void KQ_multithreaded_operation_progress_dialog::show_run_ending()
+{
+    const int ending = run_end_headline(m_results, m_run_first_job_id);
+    if (ending == 0)
+        drop_earlier_ending();
+    else if (ui->instruction_label->text() != string_resource(kRemoveSensorString))
+        ui->instruction_label->setText(string_resource(ending));
+}
+
+// A headline that tells how an earlier run ended, or that a Cancel winds
+// down, gives way to the title (none without one).
+void KQ_multithreaded_operation_progress_dialog::drop_earlier_ending()
+{
+    const QString shown = ui->instruction_label->text();
+    for (int ending : {kRunFailedHeadline, kRunCancelledHeadline, kCancellingString}) {
+        if (shown != string_resource(ending))
+            continue;
+        ui->instruction_label->clear();
+        show_operation_title();
+        return;
+    }
 }
 
 void KQ_multithreaded_operation_progress_dialog::job_results(job_list_item job)
@@ -451,7 +477,7 @@ void KQ_multithreaded_operation_progress_dialog::show_error(const job_list_item 
     const QString message = job_error_message(job);
     const bool cancelled = is_stopped_or_cancelled(job.effective_result());
     ++m_num_errors;
-    ui->instruction_label->setText(string_resource(cancelled ? kCancelledString : kErrorString));
+    ui->instruction_label->setText(string_resource(failure_headline(job)));
     const int row = row_of(job.position);
     if (row >= 0) {
         set_status(row, message, Qt::red);
@@ -630,6 +656,12 @@ void KQ_multithreaded_operation_progress_dialog::on_retry_pushButton_clicked()
     }
     if (m_jobs.isEmpty())
         return;
+    // A Retry once every job has ended is a run of its own; one while jobs
+    // still run joins their run.
+    if (idle()) {
+        m_run_first_job_id = std::min_element(m_jobs.cbegin(), m_jobs.cend(), job_id_less)->job_id;
+        drop_earlier_ending();
+    }
     m_error_announced = false;
     m_cancelled = false;
     start_jobs();

@@ -81,6 +81,10 @@ private:
     // on the wall, as the frame pacer says.
     void deliver_summary(int position);
     void refresh_counts();
+    // No job running, pending or waiting to be handed over.
+    bool idle() const;
+    void show_run_ending();
+    void drop_earlier_ending();
     void show_error(const job_list_item &job);
     void announce_error();
     void queue_follow_up(const job_list_item &job);
@@ -117,6 +121,9 @@ private:
     int m_num_running = 0;
     int m_num_pending = 0;
     int m_num_errors = 0;
+    // The first job of the last run: the opener's start, or a Retry once
+    // every job had ended.
+    int m_run_first_job_id = 0;
     bool m_sensor_jobs = false;
     bool m_close_immediately = false;
     int m_last_sensor_position = -1;    // the display a sensor job list ends with

@@ -144,6 +144,37 @@ private slots:
         QCOMPARE(next.job_parameters.follow_up_lut_update, 0);
     }
 
+    // Results as "id:code" in arrival order; a run's jobs are those from its
+    // first id on.
+    void tells_how_a_run_ended_data()
+    {
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("headline");
+        QTest::newRow("every job well") << QStringList{"1:0", "2:0"} << 1 << 0;
+        QTest::newRow("one failed") << QStringList{"1:0", "2:-1027", "3:0"} << 1 << kRunFailedHeadline;
+        QTest::newRow("the newest failure tells") << QStringList{"1:-1027", "2:-9001"} << 1 << kRunCancelledHeadline;
+        QTest::newRow("stopped") << QStringList{"1:-9000"} << 1 << kRunCancelledHeadline;
+        QTest::newRow("an earlier run's failure") << QStringList{"1:-9001", "4:0", "5:0"} << 4 << 0;
+        QTest::newRow("an earlier failure, then this run's")
+            << QStringList{"1:-9001", "5:0", "6:-1027"} << 4 << kRunFailedHeadline;
+        QTest::newRow("no results") << QStringList{} << 0 << 0;
+    }
+    void tells_how_a_run_ended()
+    {
+        QFETCH(QStringList, results);
+        QFETCH(int, first);
+        QFETCH(int, headline);
+        QList<job_list_item> jobs;
+        for (const QString &result : results) {
+            job_list_item job;
+            job.job_id = result.section(QLatin1Char(':'), 0, 0).toInt();
+            job.job_parameters.error_code = result.section(QLatin1Char(':'), 1).toInt();
+            jobs << job;
+        }
+        QCOMPARE(run_end_headline(jobs, first), headline);
+    }
+
     void counts_completed_jobs_without_errors()
     {
         QCOMPARE(completed_count_text(3, 1, 0, 0), QStringLiteral("2 of 3 completed"));

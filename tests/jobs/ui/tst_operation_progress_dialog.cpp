@@ -316,6 +316,58 @@ private slots:
                                     QStringLiteral("1:%1").arg(JOB_TASK_UPDATE_LUTS)}));
     }
 
+    // A Retry after a Cancel is a run of its own: once it has ended, the
+    // headline tells how it ended, not that the run before was cancelled;
+    // a failure of the retry stays said though another display's table
+    // job follows it and shows the title again.
+    void after_a_retry_the_headline_tells_how_it_ended_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("failing");   // the position whose calibration fails on the retry; -1: none
+        QTest::addColumn<QString>("headline");  // what the headline shows; empty: nothing
+        const QString title = QStringLiteral("Calibrating");
+        QTest::newRow("untitled, ends well") << QString() << -1 << QString();
+        QTest::newRow("titled, ends well") << title << -1 << title;
+        QTest::newRow("the last display fails") << title << 2 << string_resource(1102);
+        QTest::newRow("a display fails, another's table follows") << title << 1 << string_resource(1102);
+    }
+    void after_a_retry_the_headline_tells_how_it_ended()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, failing);
+        QFETCH(QString, headline);
+        dialog_fixture fx(3);
+        wait_service::set_time_scale(0.01);
+        fx.gate.set_outcome([](job_list_item &job) { job.job_parameters.follow_up_lut_update = 1; });
+        KQ_multithreaded_operation_progress_dialog dialog;
+        dialog.show();
+        dialog.add_job(tasks({JOB_TASK_CALIBRATE}), {0, 1, 2}, title);
+        dialog.start_jobs();
+        QTRY_COMPARE(fx.gate.inside().size(), 1);     // sensor jobs run one at a time
+        const int running = fx.gate.inside().first();
+        fx.gate.set_behaviour(running, fake_worker_gate::stuck);
+        QTest::mouseClick(part<QPushButton>(dialog, "cancel_jobs_pushButton"), Qt::LeftButton);
+        fx.gate.release(running);
+        QTRY_VERIFY(part<QPushButton>(dialog, "retry_pushButton")->isEnabled());
+        QCOMPARE(label(dialog, "instruction_label"), string_resource(1103));
+
+        fx.gate.set_outcome([failing](job_list_item &job) {
+            if (job.position == failing && job.has_task(JOB_TASK_CALIBRATE))
+                job.job_parameters.error_code = -1027;
+            else
+                job.job_parameters.follow_up_lut_update = 1;
+        });
+        fx.gate.release_all();
+        table(dialog)->selectAll();
+        QTest::mouseClick(part<QPushButton>(dialog, "retry_pushButton"), Qt::LeftButton);
+        QTRY_VERIFY(part<QPushButton>(dialog, "close_pushButton")->isEnabled());
+        QCOMPARE(fx.pool->pending_count() + fx.pool->running_count(), 0);
+        const QString shown = label(dialog, "instruction_label");
+        QVERIFY2(headline.isEmpty() ? shown.isEmpty() : shown.contains(headline), qPrintable(shown));
+        if (failing < 0)
+            QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
     // A wall's jobs reach the pool a few at a time; a cancel before the last
     // of them is handed over still ends every one, each in its own row and on
     // its tile alike, and none starts afterwards.
