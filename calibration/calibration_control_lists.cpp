@@ -13,6 +13,8 @@ using value = std::optional<qint32>;
 constexpr qint32 kPresetUser = 11;
 constexpr qint32 kEngineModeAdjusting = 3;
 constexpr qint32 kEngineModeRunning = 1;
+// A power curve: full level is the engine's white on every channel.
+constexpr qint32 kEngineCurvePower = 9;
 constexpr qint32 kPictureModeCompanionOffset = 7;
 constexpr int kBrightnessAtMaximum = 2;
 constexpr int kCalibrationInGains = 1;
@@ -85,6 +87,10 @@ const control_list_rows &engine_configuration()
         control_list_row::write(kVcp1051, &picture_mode_companion),
         control_list_row::write(kEngineMode, kEngineModeAdjusting),
         control_list_row::write(kColorPreset, kPresetUser),
+        // A table mode left from a calibration without the engine would have
+        // the engine take that table, white balance and all, as its curve
+        // while the white is adjusted; the tone step chooses the curve kept.
+        control_list_row::write(kColorMode, kEngineCurvePower),
         control_list_row::write(kVcp105B, 1),
         write_max(kEngineLuminance, &maximum_luminance),
         control_list_row::write(kEngineLuminance, &target_luminance, &luminance_given),

@@ -201,6 +201,11 @@ public:
 
     // --- engine switch, uniformity ---------------------------------------------
     int set_vcp_1147_and_wait(bool on);
+    // The time a display is given to switch its engine after a write of the
+    // switch (0x1147), before anything else goes out: after
+    // set_vcp_1147_and_wait's write and a give-back's alike. A stop cuts it
+    // short unless the display is being put back (restoring_scope).
+    void settle_engine_switch();
     bool supports_vcp_1147_and_1192();
     bool supports_corner_uniformity();
     int get_corner_uniformity(int corner, CornerUniformityEntry &entry);

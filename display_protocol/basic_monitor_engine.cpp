@@ -196,8 +196,13 @@ int basic_monitor::set_vcp_1147_and_wait(bool on)
     if (value == static_cast<uint>(wanted))
         return kOk;
     const int status = set_value(control_code::kEngineSwitch, wanted);
-    settle(kEngineSwitchSettleMs);
+    settle_engine_switch();
     return status;
+}
+
+void basic_monitor::settle_engine_switch()
+{
+    settle(kEngineSwitchSettleMs);
 }
 
 bool basic_monitor::supports_vcp_1147_and_1192()

@@ -125,6 +125,9 @@ bool link_change_record::give_back(basic_monitor &link)
         const int status = link.set_vcp(it->code, value);
         answering = answered(status);
         whole = whole && status == link_status::kOk;
+        // What goes back next must find the engine switched back.
+        if (it->code == control_code::kEngineSwitch && answering)
+            link.settle_engine_switch();
     }
     if (saved)
         whole = answering && link.save_current_settings() == link_status::kOk && whole;

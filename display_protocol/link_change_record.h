@@ -44,8 +44,10 @@ public:
     bool display_changed() const;
     // Writes each changed control back to the value it was found with, the
     // last changed first, one attempt each (also after a stop), and ends
-    // with a save where one was made. Nothing it writes is recorded. A
-    // display that leaves a write-back unanswered is given nothing more:
+    // with a save where one was made. A write-back of the engine switch gets
+    // the switch's settle (basic_monitor::settle_engine_switch), as the
+    // run's switch does. Nothing it writes is recorded. A display that
+    // leaves a write-back unanswered is given nothing more:
     // each further write would only wait for its answer in vain. True when
     // the display holds again what the record found: every write-back (and
     // the save) was answered, and nothing was written that no value gives

@@ -140,6 +140,10 @@ public:
     sim_video_state video;
     sim_video_observer *video_observer = nullptr;
     void publish_video(bool became_active = false);
+    // While the engine is on, a plain test patch (0x2C3) that is on shows in
+    // front of the engine's (0x2C8), past the engine, as some displays do;
+    // otherwise the engine's generator takes the plain one's place.
+    bool plain_patch_in_front = false;
 
     // Fault injection.
     sim_fault fault;
@@ -222,4 +226,5 @@ private:
     void record_factory_calibration();
     void report_native_panel();
     bool update_engine_video();
+    void pass_by_engine();
 };

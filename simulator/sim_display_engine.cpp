@@ -125,6 +125,16 @@ void sim_display::record_factory_calibration()
     history = {entry};
 }
 
+// The light as without the engine: its gains 1, black not lifted, no curve,
+// the backlight as the brightness control sets it.
+void sim_display::pass_by_engine()
+{
+    video.engine_gain = {{1.0, 1.0, 1.0}};
+    video.engine_black_lift = {{0.0, 0.0, 0.0}};
+    video.engine_curve = sim_tone_curve();
+    video.backlight = controls.fraction(kBrightness, 1.0);
+}
+
 // The engine holds white at its targets (x and y in thousandths, luminance
 // in cd/m²) through its own gains and the backlight, lifts black to its
 // black level (tenths of cd/m², 0: the panel's own black) and, by the colour
@@ -132,10 +142,7 @@ void sim_display::record_factory_calibration()
 // Without it the brightness control sets the backlight. True while it is on.
 bool sim_display::update_engine_video()
 {
-    video.engine_gain = {{1.0, 1.0, 1.0}};
-    video.engine_black_lift = {{0.0, 0.0, 0.0}};
-    video.engine_curve = sim_tone_curve();
-    video.backlight = controls.fraction(kBrightness, 1.0);
+    pass_by_engine();
     if (!has_engine())
         return false;
     const sim_chromaticity target {controls.value(kEngineWhiteX) / kThousandths,

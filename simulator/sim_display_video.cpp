@@ -27,6 +27,13 @@ void sim_display::update_video()
     for (size_t c = 0; c < 3; ++c)
         video.gain[c] = controls.fraction(gains[c], 1.0);
     const bool engine_on = update_engine_video();
+    const bool plain_patch_on = controls.value(kPatch) >= kPatchOn;
+    // While the engine is on its generator takes the plain one's place,
+    // unless the display shows the plain one in front: that patch then
+    // reaches the panel past the engine.
+    const bool engine_patch = engine_on && !(plain_patch_in_front && plain_patch_on);
+    if (engine_on && !engine_patch)
+        pass_by_engine();
     const quint16 mode = controls.value(kColourMode);
     const bool programmable = std::find(std::begin(kProgrammableModes), std::end(kProgrammableModes), mode)
                               != std::end(kProgrammableModes);
@@ -35,8 +42,8 @@ void sim_display::update_video()
                     ? active_lut.normalised(active_lut_entries, active_lut_full_scale)
                     : std::array<std::vector<double>, 3>();
     const bool was_on = video.patch_on;
-    video.patch_on = controls.value(engine_on ? kEnginePatch : kPatch) >= kPatchOn;
-    const quint16 *levels = engine_on ? kEngineLevels
+    video.patch_on = engine_patch ? controls.value(kEnginePatch) >= kPatchOn : plain_patch_on;
+    const quint16 *levels = engine_patch ? kEngineLevels
                             : profile && profile->levels == sim_model_profile::kExpertModeLevels ? kExpertLevels
                                                                                                  : kPagedLevels;
     for (size_t c = 0; c < 3; ++c)

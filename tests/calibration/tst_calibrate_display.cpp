@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,6 +80,10 @@ constexpr qint64 kStopEndMs = 2000;
 constexpr qint64 kCommandPauseMs = 100;
 constexpr qint64 kSavePauseMs = 2000;
 const QByteArray kSaveFrame = "A0C";
+// The display is given time to switch its engine after each write of the
+// switch, the write-backs' too.
+constexpr qint64 kSwitchSettleMs = 4000;
+const QByteArray kSwitchWrite = "E1147";
 // The stops at each step of a calibration come as the step is reported; at
 // this scale the run lingers in each step long enough for the stop to find it
 // there.
@@ -220,16 +225,25 @@ public:
     qint64 waited() const { return wait_service::nominal_ms_waited() - m_waited_at_stop; }
     qint64 commands() const { return after_stop().size(); }
     qint64 saves() const { return after_stop().count(kSaveFrame); }
+    qint64 switches() const
+    {
+        const QList<QByteArray> frames = after_stop();
+        return std::count_if(frames.cbegin(), frames.cend(),
+                             [](const QByteArray &frame) { return frame.startsWith(kSwitchWrite); });
+    }
     bool within_budget() const
     {
-        return m_waited_at_stop >= 0 && waited() <= kStopEndMs + kCommandPauseMs * commands() + kSavePauseMs * saves();
+        return m_waited_at_stop >= 0
+               && waited() <= kStopEndMs + kCommandPauseMs * commands() + kSavePauseMs * saves()
+                                  + kSwitchSettleMs * switches();
     }
     QString text() const
     {
-        return QStringLiteral("%1 ms waited after the stop, %2 commands, %3 saves")
+        return QStringLiteral("%1 ms waited after the stop, %2 commands, %3 saves, %4 engine switches")
             .arg(waited())
             .arg(commands())
-            .arg(saves());
+            .arg(saves())
+            .arg(switches());
     }
 
 private:
@@ -579,6 +593,42 @@ private slots:
         QVERIFY2(after == before, qPrintable(display_settings::differences(before, after)));
         QCOMPARE(run->result().job_parameters.calibration_hold, qint32(kCalibrationAsFound));
         QVERIFY2(cost.within_budget(), qPrintable(cost.text()));
+    }
+
+    // A display that shows the plain patch in front of the engine's,
+    // calibrated without its engine and then through it: the placement
+    // check's pattern, left on in the plain generator, goes off as the
+    // engine is switched on, so that the run measures its own patches and
+    // ends at the target white.
+    void engine_after_another_method_data()
+    {
+        QTest::addColumn<setup>("first");
+        QTest::newRow("after a table calibration") << setup {"VW-5540QE", path::table};
+        QTest::newRow("after a gains calibration") << setup {"VW-5540QE", path::gains};
+    }
+    void engine_after_another_method()
+    {
+        QFETCH(setup, first);
+        calibration_wall w(first);
+        QVERIFY2(w.ready(), qPrintable(w.f.error()));
+        w.f.wall().with_display(w.display, [](sim_display &d) { d.plain_patch_in_front = true; });
+        const auto run = w.calibrate_job();
+        QCOMPARE(run->error_code(), 0);
+        job_list_item follow_up;
+        if (make_follow_up_lut_job(run->result(), 1000, follow_up))
+            QCOMPARE(w.f.run(follow_up)->error_code(), 0);
+
+        CPreferences &preferences = *w.f.controller().controller().getPreferences();
+        preferences.SetCalibrationMethod(0);
+        preferences.SetUseQuillonEngine(true);
+        QCOMPARE(w.calibrate_job()->error_code(), 0);
+        QVERIFY(w.record().engine_calibrated_word != 0);
+        const CCIEYxy white = as_xyz(w.at(1.0)).ToYxy();
+        const QString seen =
+            QStringLiteral("white x %1 y %2 Y %3").arg(white.x, 0, 'f', 5).arg(white.y, 0, 'f', 5).arg(white.Y, 0, 'f', 2);
+        QVERIFY2(std::fabs(white.x - kD65x) <= kWhiteTolerance && std::fabs(white.y - kD65y) <= kWhiteTolerance,
+                 qPrintable(seen));
+        QVERIFY2(std::fabs(white.Y - first.luminance) <= kEngineLuminanceTolerance, qPrintable(seen));
     }
 
     void no_sensor()

@@ -326,6 +326,50 @@ private slots:
         QVERIFY(!l.record.display_changed());
     }
 
+    // The engine switch given back gets the switch's settle before the next
+    // write-back, as the switch itself does, also after a stop: the patch
+    // generator that goes back next must find the engine switched back.
+    void the_engine_switch_given_back_settles_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("failed") << false;
+        QTest::newRow("after a stop") << true;
+    }
+    void the_engine_switch_given_back_settles()
+    {
+        QFETCH(bool, stopped);
+        recorded_link l(kEngineModel);
+        QVERIFY_FIXTURE(l);
+        // The nominal time waited as each command reached the display.
+        QMap<QByteArray, qint64> arrived;
+        const auto watch = [&l, &arrived] {
+            l.m.fx.wall.hold_reply(l.m.fx.display, [&arrived](const sim_display &d) {
+                arrived.insert(d.last_request, wait_service::nominal_ms_waited());
+                return false;
+            });
+        };
+        QCOMPARE(l.write(kPatchGenerator, 2), 0);
+        watch();
+        QCOMPARE(l.m.monitor.set_vcp_1147_and_wait(true), 0);
+        l.m.fx.wall.release_reply(l.m.fx.display);
+        // From the switch's write to the next command, in the run.
+        const qint64 run_settle = wait_service::nominal_ms_waited() - arrived.value(write_frame(kEngineSwitch, 2), -1);
+        QVERIFY(run_settle > 0);
+        if (stopped)
+            l.m.monitor.stop_job();
+        l.m.clear_log();
+        watch();
+        QVERIFY(l.record.give_back(l.m.monitor));
+        l.m.fx.wall.release_reply(l.m.fx.display);
+        QCOMPARE(l.frames(), QList<QByteArray>({write_frame(kEngineSwitch, 1), write_frame(kPatchGenerator, 1)}));
+        const qint64 settle =
+            arrived.value(write_frame(kPatchGenerator, 1)) - arrived.value(write_frame(kEngineSwitch, 1));
+        QVERIFY2(settle >= run_settle,
+                 qPrintable(QStringLiteral("%1 ms after the switch given back, %2 ms after the run's")
+                                .arg(settle)
+                                .arg(run_settle)));
+    }
+
     // Each write-back makes one attempt, also after a stop. A display that
     // leaves one unanswered is given nothing more, and does not hold what
     // it held.

@@ -278,6 +278,50 @@ private slots:
         QVERIFY(xy_error(d.light.current_light(), panel.white) < 1e-9);
     }
 
+    // While the engine is on its patch takes the plain one's place; a
+    // display that shows the plain patch in front shows that one while it
+    // is on, past the engine: the engine's targets do not move it.
+    void which_patch_shows_with_the_engine_on_data()
+    {
+        QTest::addColumn<bool>("plain_in_front");
+        QTest::addColumn<bool>("plain_on");
+        QTest::addColumn<bool>("plain_shown");
+        QTest::newRow("engine's in front") << false << true << false;
+        QTest::newRow("plain in front") << true << true << true;
+        QTest::newRow("plain in front, off") << true << false << false;
+    }
+    void which_patch_shows_with_the_engine_on()
+    {
+        QFETCH(bool, plain_in_front);
+        QFETCH(bool, plain_on);
+        QFETCH(bool, plain_shown);
+        const sim_panel panel = sim_panel::nominal();
+        engine_display d(panel);
+        QVERIFY(d.ok);
+        d.display.plain_patch_in_front = plain_in_front;
+        QVERIFY(d.write(0x1147, 2));
+        d.set_white_target(kD65, 180);
+        // The engine's patch white, the plain one green.
+        QVERIFY(d.write(0x2C8, 2));
+        QVERIFY(d.write(0x103A, 0));
+        QVERIFY(d.write(0x103B, 1023));
+        QVERIFY(d.write(0x103C, 0));
+        QVERIFY(d.write(0x2C3, plain_on ? 2 : 1));
+        const reading shown = d.light.current_light();
+        d.set_white_target(kD50, 120);
+        const reading moved = d.light.current_light();
+        if (plain_shown) {
+            // The leakage of the closed channels tints it a little.
+            QVERIFY2(xy_error(shown, panel.primaries[1]) < 0.002,
+                     qPrintable(QString::number(xy_error(shown, panel.primaries[1]))));
+            QCOMPARE(moved.Y, shown.Y);
+        } else {
+            QVERIFY(xy_error(shown, kD65) < kWhiteTolerance);
+            QVERIFY(xy_error(moved, kD50) < kWhiteTolerance);
+            QVERIFY(std::abs(moved.Y - 120.0) < kLuminanceTolerance * 120.0);
+        }
+    }
+
     void black_lift_reaches_the_target_data()
     {
         QTest::addColumn<sim_panel>("panel");
