@@ -42,19 +42,6 @@ const char *const kForwardedSignals[][2] = {
     {SIGNAL(misc_status(int)), SLOT(misc_status(int))},
 };
 
-// Switches the engine as the run wants it. The placement check left its
-// pattern on in the generator of the engine's state before; when the switch
-// changes that state, that pattern goes off first: the run shows its patches
-// in the other generator, and a display may show either in front of the
-// other.
-int switch_engine(basic_monitor &link, bool on)
-{
-    const bool was_on = engine_patch_generator_on(link);
-    if (was_on != on)
-        link.set_vcp_2c8_or_2c3(kPatternOff, was_on);
-    return link.set_vcp_1147_and_wait(on);
-}
-
 // Whether the run goes through the display's engine; switches the engine on
 // or off where the display has one, and writes nothing where it has none.
 bool choose_engine(basic_monitor &link, const calibration_preferences &preferences)
@@ -63,7 +50,7 @@ bool choose_engine(basic_monitor &link, const calibration_preferences &preferenc
         return false;
     const bool wanted =
         preferences.display.use_engine && preferences.display.calibration_method == kCalibrationInTable;
-    return switch_engine(link, wanted) == 0 && wanted;
+    return switch_engine_clearing_patch(link, wanted) == 0 && wanted;
 }
 
 // The placement check, the engine choice and the run; the display left as

@@ -106,12 +106,19 @@ bool link_change_record::display_changed() const
     return m_lost || m_unrestorable || !m_changes.isEmpty();
 }
 
+void link_change_record::note_give_back_status(int status)
+{
+    if (m_give_back_status == link_status::kOk)
+        m_give_back_status = status;
+}
+
 bool link_change_record::give_back(basic_monitor &link)
 {
     const QList<change> changes = std::exchange(m_changes, {});
     const bool saved = std::exchange(m_saved, false);
     bool whole = !std::exchange(m_unrestorable, false);
     m_read.clear();
+    m_give_back_status = link_status::kOk;
     const basic_monitor::change_recording unrecorded(link, nullptr);
     const basic_monitor::restoring_scope restoring(link);
     const single_attempts once(link);
@@ -125,12 +132,18 @@ bool link_change_record::give_back(basic_monitor &link)
         const int status = link.set_vcp(it->code, value);
         answering = answered(status);
         whole = whole && status == link_status::kOk;
+        note_give_back_status(status);
         // What goes back next must find the engine switched back.
         if (it->code == control_code::kEngineSwitch && answering)
             link.settle_engine_switch();
     }
-    if (saved)
-        whole = answering && link.save_current_settings() == link_status::kOk && whole;
+    if (saved && answering) {
+        const int status = link.save_current_settings();
+        note_give_back_status(status);
+        whole = whole && status == link_status::kOk;
+    } else if (saved) {
+        whole = false;
+    }
     m_lost = m_lost || !whole;
     return !m_lost;
 }

@@ -53,6 +53,9 @@ public:
     // the save) was answered, and nothing was written that no value gives
     // back. Afterwards display_changed() is the negation of that.
     bool give_back(basic_monitor &link);
+    // The first error a write-back or the save of the last give_back met,
+    // else 0 (also when it was not whole only for what no value gives back).
+    int give_back_status() const { return m_give_back_status; }
 
 private:
     struct change
@@ -62,6 +65,7 @@ private:
     };
 
     bool written(int code) const;
+    void note_give_back_status(int status);
 
     QHash<int, int> m_read;  // the last value read of each control not yet written
     QList<change> m_changes; // in the order of their first writes
@@ -69,4 +73,5 @@ private:
     bool m_saved = false;
     bool m_lost = false; // a give-back was not whole
     bool m_giving_back = false;
+    int m_give_back_status = 0;
 };

@@ -111,8 +111,12 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
         status = operation(*this);
     }
     // Whatever ended the task, what it changed only for its own time goes back.
-    if (back == give_back_moment::always || (back == give_back_moment::on_failure && status != 0))
-        m_changes.give_back(*m_link);
+    if (back == give_back_moment::always || (back == give_back_moment::on_failure && status != 0)) {
+        // A task that did its work but could not put the display back has
+        // not ended well: the display shows what the task left on it.
+        if (!m_changes.give_back(*m_link) && status == 0)
+            status = m_changes.give_back_status();
+    }
     job_parameters_block &out = m_job.job_parameters;
     out.calibration_hold = calibration_hold_then(
         out.calibration_hold, calibration_hold_after(task, status, m_changes.display_changed(), m_job));

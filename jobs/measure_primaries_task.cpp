@@ -107,7 +107,7 @@ private:
     {
         const bool engine_supported = m_link.supports_vcp_1147_and_1192();
         if (engine_supported && engine_wanted()) {
-            if (const int status = m_link.set_vcp_1147_and_wait(true))
+            if (const int status = switch_engine_clearing_patch(m_link, true))
                 return status;
             m_engine = true;
             if (const int status = raise_to_maximum(control_code::kEngineLuminance))
@@ -116,7 +116,7 @@ private:
                 return status;
         } else {
             if (engine_supported)
-                m_link.set_vcp_1147_and_wait(false);
+                switch_engine_clearing_patch(m_link, false);
             m_engine = false;
             if (brightness_control_mode() != kFullBrightnessNotWanted) {
                 if (const int status = raise_to_maximum(control_code::kBrightness))

@@ -10,5 +10,11 @@ class basic_monitor;
 // engine or whose switch cannot be read.
 bool engine_patch_generator_on(basic_monitor &link);
 
+// Switches the engine (basic_monitor::set_vcp_1147_and_wait). When that
+// changes which generator the display shows, the patch left on in the one
+// going out of use goes off first: a display may show either generator's
+// patch in front of the other's, so the one left on could hide the next.
+int switch_engine_clearing_patch(basic_monitor &link, bool on);
+
 // Values of the pattern control.
 enum pattern_control_value : int { kPatternOff = 1, kPatternOn = 2 };

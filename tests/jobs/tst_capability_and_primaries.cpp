@@ -378,19 +378,24 @@ private slots:
 
     // With the engine the luminance target goes to its maximum and the
     // colour preset to 2, and both come back with the engine switch, also
-    // after a stop.
+    // after a stop. A display that shows the plain patch in front of the
+    // engine's is measured through the engine all the same: the placement
+    // check's patch goes off as the engine comes on.
     void the_engine_settings_come_back_data()
     {
         QTest::addColumn<int>("outcome");
         QTest::addColumn<int>("result");
-        QTest::newRow("measured") << int(kMeasured) << 0;
-        QTest::newRow("stopped while measuring") << int(kStopped) << int(JOB_RESULT_STOPPED);
-        QTest::newRow("white patch rejected") << int(kRejected) << -1041;
+        QTest::addColumn<bool>("plain_in_front");
+        QTest::newRow("measured") << int(kMeasured) << 0 << false;
+        QTest::newRow("measured, plain patch in front") << int(kMeasured) << 0 << true;
+        QTest::newRow("stopped while measuring") << int(kStopped) << int(JOB_RESULT_STOPPED) << false;
+        QTest::newRow("white patch rejected") << int(kRejected) << -1041 << false;
     }
     void the_engine_settings_come_back()
     {
         QFETCH(int, outcome);
         QFETCH(int, result);
+        QFETCH(bool, plain_in_front);
         wall_task_fixture &f = *m_fixture;
         CPreferences &preferences = *f.controller().controller().getPreferences();
         preferences.SetUseQuillonEngine(true);
@@ -398,7 +403,8 @@ private slots:
         const QList<int> placements{m_engine_display, m_engine_display, m_engine_display, m_engine_display,
                                     wall_task_fixture::kNowhere};
         QVERIFY(f.place_sensor(m_engine_display, outcome == kRejected ? placements : QList<int>()));
-        f.wall().with_display(m_engine_display, [](sim_display &d) {
+        f.wall().with_display(m_engine_display, [plain_in_front](sim_display &d) {
+            d.plain_patch_in_front = plain_in_front;
             d.controls.set(control_code::kEngineLuminance, 200, 500);
             d.controls.set(control_code::kColorPreset, 5, 11);
             d.controls.set(control_code::kEngineSwitch, 1, 2);

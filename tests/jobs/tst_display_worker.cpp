@@ -1,4 +1,5 @@
 #include "display_protocol/basic_monitor.h"
+#include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/CPDLANConnectionObject.h"
 #include "jobs/calibration_hold.h"
@@ -306,6 +307,29 @@ private slots:
         worker.run();
         QCOMPARE(seen.result().job_parameters.error_code, result);
         QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(hold));
+    }
+
+    // A task that gives back what it changed, did its work and then could
+    // not put a setting back fails: the display shows what it left there.
+    void a_setting_not_given_back_fails_the_job()
+    {
+        installed_task measuring(JOB_TASK_MEASURE_PRIMARIES, [](CPDLANConnectionObject &worker) {
+            basic_monitor &link = worker.link();
+            int value = 0, max = 0;
+            link.get_brightness(value, max);
+            link.set_brightness(value + 1);
+            return 0;
+        });
+        m_wall.with_display(m_display, [](sim_display &d) { d.controls.set(control_code::kBrightness, 40, 100); });
+        m_wall.refuse_writes(m_display, control_code::kBrightness, 1, 40);
+        CPDLANConnectionObject worker;
+        worker_recorder seen(worker);
+        worker.set_job(lan_job({JOB_TASK_MEASURE_PRIMARIES}));
+        worker.run();
+        QVERIFY(seen.result().job_parameters.error_code != 0);
+        QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(kCalibrationNotHeld));
+        QCOMPARE(m_wall.with_display(m_display, [](sim_display &d) { return int(d.controls.value(control_code::kBrightness)); }),
+                 41);
     }
 
     // A lookup-table block is no value to write back: a display that took
