@@ -94,5 +94,6 @@ function(tessaline_add_floor_cases check)
     FILES tests/tst_upper.cpp "#include \"app/upper.h\"\n" simulator/wall.cpp "#include <app/upper.h>\n"
           bench/bench.cpp "" probelink/probelink.cpp "" docs/tool.cpp "" scripts/run.sh ""
           notes/readme.md "" build/CMakeCache.txt "" build/moc_upper.cpp "" .hidden/x.cpp ""
+          first-build/CMakeFiles/3.25.1/CompilerIdC/CMakeCCompilerId.c ""
           app/upper.h "")
 endfunction()

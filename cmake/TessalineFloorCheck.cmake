@@ -35,12 +35,15 @@ function(code_files out folder)
 endfunction()
 
 # The tree's top-level folders; hidden ones and a build folder inside the
-# tree (it holds CMakeCache.txt) are not the program's.
+# tree are not the program's. A build folder being configured for the first
+# time holds CMakeFiles/ (with the compiler probes' sources) before its
+# CMakeCache.txt is written.
 file(GLOB entries LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/*")
 set(folders)
 foreach(entry IN LISTS entries)
   if(IS_DIRECTORY "${ROOT}/${entry}" AND NOT entry MATCHES "^\\."
-     AND NOT EXISTS "${ROOT}/${entry}/CMakeCache.txt")
+     AND NOT EXISTS "${ROOT}/${entry}/CMakeCache.txt"
+     AND NOT IS_DIRECTORY "${ROOT}/${entry}/CMakeFiles")
     list(APPEND folders ${entry})
   endif()
 endforeach()
