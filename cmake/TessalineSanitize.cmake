@@ -27,8 +27,14 @@ if(TESSALINE_SANITIZE)
   # check a bogus range to scan, and the check crashes ("Tracer caught signal
   # 11") in a program that leaked nothing. The blocks stay roots without it:
   # the check reaches them through each thread's own TLS.
+  # Not check_initialization_order: this libasan keeps the globals of a closed
+  # library on its lists, and the instrument libraries are opened and closed
+  # again and again, often at the same address. The order check then flagged a
+  # library's read of its own global as it was destroyed at exit (a few runs in
+  # a hundred of one test, none without the check), and the report crashed
+  # walking those lists into memory no longer mapped ("nested bug").
   set(TESSALINE_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
+    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
