@@ -38,6 +38,14 @@ job_list_item calibration_job(int job_id, int position)
     return job;
 }
 
+// A wall of two displays side by side, each with a record: WALL-0 and WALL-1.
+void create_two_display_wall(headless_controller &wall)
+{
+    wall.create_wall(2, 1);
+    for (int position = 0; position < 2; ++position)
+        wall.store_record(position, CAdjustValue(), kModel, QStringLiteral("WALL-%1").arg(position));
+}
+
 // Whether the file at |path| notes the display |serial| of kModel.
 bool noted_on_disk(const QString &path, const QString &serial)
 {
@@ -119,9 +127,7 @@ private slots:
         QFETCH(bool, listed_before);
         QFETCH(bool, listed_after);
         headless_controller wall;
-        wall.create_wall(2, 1);
-        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
-        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        create_two_display_wall(wall);
         held_calibration_store &list = *wall.controller().getHeldCalibrations();
         list.set_held(kModel, QStringLiteral("WALL-1"), false);
         list.set_held(kModel, QStringLiteral("WALL-0"), !listed_before);
@@ -159,9 +165,7 @@ private slots:
     void the_pool_applies_each_verdict_first()
     {
         headless_controller wall;
-        wall.create_wall(2, 1);
-        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
-        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        create_two_display_wall(wall);
         held_calibration_store &list = *wall.controller().getHeldCalibrations();
         list.set_held(kModel, QStringLiteral("WALL-1"), false);
 
@@ -195,9 +199,7 @@ private slots:
     void a_run_the_program_did_not_see_end_leaves_its_display_not_held()
     {
         headless_controller wall;
-        wall.create_wall(2, 1);
-        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
-        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        create_two_display_wall(wall);
         const QString runs_path = held_calibration_store::runs_under_way_path();
 
         fake_worker_gate gate;
@@ -247,9 +249,7 @@ private slots:
     void the_interface_thread_writes_no_note()
     {
         headless_controller wall;
-        wall.create_wall(2, 1);
-        wall.store_record(0, CAdjustValue(), kModel, QStringLiteral("WALL-0"));
-        wall.store_record(1, CAdjustValue(), kModel, QStringLiteral("WALL-1"));
+        create_two_display_wall(wall);
         held_calibration_runs &runs = *wall.controller().getRunsUnderWay();
         const file_writers writers(held_calibration_store::runs_under_way_path());
 
