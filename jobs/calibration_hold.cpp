@@ -64,14 +64,20 @@ calibration_hold calibration_hold_then(qint32 before, calibration_hold after)
                                                                              : after;
 }
 
-std::optional<bool> holds_calibration_after(const job_list_item &job)
+calibration_word calibration_word_after(const job_list_item &job)
 {
     switch (job.job_parameters.calibration_hold) {
     case kCalibrationNotHeld:
-        return false;
+        return calibration_word::not_held;
     case kCalibrationHeld:
-        return true;
+        return calibration_word::held;
+    case kCalibrationMadeAnew:
+        return calibration_word::calibrated;
+    case kCalibrationReferenceChanged:
+        return calibration_word::reference_changed;
+    case kCalibrationMadeAnewTableToFollow:
+        return calibration_word::calibrated_table_to_follow;
     default:
-        return std::nullopt;
+        return calibration_word::untold;
     }
 }

@@ -4,8 +4,6 @@
 
 #include <QtGlobal>
 
-#include <optional>
-
 // Whether a display holds the calibration its record keeps, as the tasks
 // that write to it leave it. A stopped or failed task either puts back what
 // it changed or says that the display no longer holds it, so that the
@@ -15,6 +13,25 @@ enum calibration_hold : qint32 {
     kCalibrationNotHeld = 0,       // not the calibration the record keeps
     kCalibrationHeld = 1,          // the calibration the record keeps
     kCalibrationAsFound = 2,       // what the display held before the job
+    kCalibrationMadeAnew = 3,      // a calibration ended with the display holding it
+    // The display's colour reference changed (the engine's factory or
+    // updated reference): the calibration its record keeps was found through
+    // the old one, and only a new calibration brings it to the target again.
+    kCalibrationReferenceChanged = 4,
+    // A calibration ended well; the display holds it once its table,
+    // written by a job of its own, follows.
+    kCalibrationMadeAnewTableToFollow = 5,
+};
+
+// What a finished job tells the list of displays that do not hold their
+// calibration.
+enum class calibration_word {
+    untold,                     // no task changed the display, or each left it as found
+    held,                       // it holds what its record keeps (a restore, a table written again)
+    not_held,                   // left without it: a restore or a calibration clears the word
+    reference_changed,          // left without it: only a calibration clears the word
+    calibrated,                 // a calibration ended well: clears every word
+    calibrated_table_to_follow, // as calibrated, but not held until its table is written
 };
 
 // When a task gives the display back what it changed (link_change_record).
@@ -37,6 +54,5 @@ calibration_hold calibration_hold_after(qint32 task, int status, bool changed, c
 // task left as found holds what the tasks before it left.
 calibration_hold calibration_hold_then(qint32 before, calibration_hold after);
 
-// What a finished job tells about its display: held (true), not held
-// (false), or nothing (no value).
-std::optional<bool> holds_calibration_after(const job_list_item &job);
+// What a finished job tells about its display.
+calibration_word calibration_word_after(const job_list_item &job);

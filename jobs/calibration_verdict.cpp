@@ -8,8 +8,6 @@
 #include "jobs/calibration_hold.h"
 #include "jobs/job_list_item.h"
 
-#include <optional>
-
 namespace {
 
 // The display the job read its keys from, else the one at its place.
@@ -50,10 +48,14 @@ template <typename Use> void with_program_lists(Use use)
 void apply_calibration_verdict(const job_list_item &job, const layout_manager &layout,
                                held_calibration_store &not_held)
 {
-    const std::optional<bool> held = holds_calibration_after(job);
+    const calibration_word word = calibration_word_after(job);
     QString model_name, serial_number;
-    if (held && display_of(job, layout, model_name, serial_number))
-        not_held.set_held(model_name, serial_number, *held);
+    if (word == calibration_word::untold || !display_of(job, layout, model_name, serial_number))
+        return;
+    // Until the list tells the kinds apart, a calibration counts as held
+    // once written whole.
+    const bool held = word == calibration_word::held || word == calibration_word::calibrated;
+    not_held.set_held(model_name, serial_number, held);
 }
 
 void apply_program_calibration_verdict(const job_list_item &job)

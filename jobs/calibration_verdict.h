@@ -8,7 +8,7 @@ class layout_manager;
 struct job_list_item;
 
 // What a finished job tells about its display's calibration
-// (holds_calibration_after) goes into the list of displays that do not
+// (calibration_word_after) goes into the list of displays that do not
 // hold their calibration: held takes the display off, not held puts it on,
 // no verdict ("as found", or no task that writes a calibration) leaves the
 // list as it was. The display is the one the job read its model name and

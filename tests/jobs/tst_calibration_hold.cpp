@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(calibration_word)
 
 class tst_calibration_hold : public QObject
 {
@@ -98,19 +98,24 @@ private slots:
     void what_the_wall_is_told_data()
     {
         QTest::addColumn<int>("hold");
-        QTest::addColumn<std::optional<bool>>("told");
-        QTest::newRow("no such task ran") << int(kCalibrationHoldUnknown) << std::optional<bool>();
-        QTest::newRow("as found") << int(kCalibrationAsFound) << std::optional<bool>();
-        QTest::newRow("held") << int(kCalibrationHeld) << std::optional<bool>(true);
-        QTest::newRow("not held") << int(kCalibrationNotHeld) << std::optional<bool>(false);
+        QTest::addColumn<calibration_word>("told");
+        QTest::newRow("no such task ran") << int(kCalibrationHoldUnknown) << calibration_word::untold;
+        QTest::newRow("as found") << int(kCalibrationAsFound) << calibration_word::untold;
+        QTest::newRow("held") << int(kCalibrationHeld) << calibration_word::held;
+        QTest::newRow("not held") << int(kCalibrationNotHeld) << calibration_word::not_held;
+        QTest::newRow("calibrated") << int(kCalibrationMadeAnew) << calibration_word::calibrated;
+        QTest::newRow("reference changed") << int(kCalibrationReferenceChanged)
+                                           << calibration_word::reference_changed;
+        QTest::newRow("calibrated, table to follow") << int(kCalibrationMadeAnewTableToFollow)
+                                                     << calibration_word::calibrated_table_to_follow;
     }
     void what_the_wall_is_told()
     {
         QFETCH(int, hold);
-        QFETCH(std::optional<bool>, told);
+        QFETCH(calibration_word, told);
         job_list_item job;
         job.job_parameters.calibration_hold = hold;
-        QCOMPARE(holds_calibration_after(job), told);
+        QCOMPARE(calibration_word_after(job), told);
     }
 };
 

@@ -366,11 +366,11 @@ private slots:
         special.lut_kind = kind;
         const job_list_item left = f.run(special);
         QCOMPARE(left.job_parameters.error_code, 0);
-        QCOMPARE(holds_calibration_after(left), std::optional<bool>(false));
+        QCOMPARE(calibration_word_after(left), calibration_word::not_held);
 
         const job_list_item normal = f.run({JOB_TASK_RESTORE_CALIBRATION_SETTINGS});
         QCOMPARE(normal.job_parameters.error_code, 0);
-        QCOMPARE(holds_calibration_after(normal), std::optional<bool>(true));
+        QCOMPARE(calibration_word_after(normal), calibration_word::held);
     }
 
     // A display in standby is switched on and given its time first; one
