@@ -1,0 +1,118 @@
+#include "shell/own_file.h"
+
+#include "shell/save_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QMutex &check_mutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+own_file_check &installed_check()
+{
+    static own_file_check check;
+    return check;
+}
+
+int run_check(const QString &path)
+{
+    own_file_check check;
+    {
+        QMutexLocker lock(&check_mutex());
+        check = installed_check();
+    }
+    return check ? check(path) : 0;
+}
+
+// 0, or the system's error number.
+int write_all(int fd, const QByteArray &bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // The system takes part of the data when the disk fills up, without
+        // an error; the next write then fails with the reason.
+        if (written < 0)
+            return errno;
+        done += written;
+    }
+    return 0;
+}
+
+// The data of the temporary file, on the disk: 0, or the system's error number.
+int fill(int fd, const QString &path, const QByteArray &bytes)
+{
+    if (const int error = run_check(path))
+        return error;
+    if (const int error = write_all(fd, bytes))
+        return error;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The rename itself on the disk. A file system that cannot sync a folder
+// (EINVAL) has nothing to be synced.
+int sync_folder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+int failed(int code, int error, QString *reason)
+{
+    if (reason)
+        *reason = qt_error_string(error);
+    return code;
+}
+
+} // namespace
+
+int save_own_file(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    if (reason)
+        reason->clear();
+    const QFileInfo target(path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray final_name = QFile::encodeName(target.absoluteFilePath());
+    // Hidden, and made with O_CREAT | O_EXCL: never a file or a link already there.
+    QByteArray temporary = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failed(kSaveFileCannotOpen, errno, reason);
+
+    int error = fill(fd, path, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), final_name.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return failed(kSaveFileWriteFailed, error, reason);
+    }
+    if (const int synced = sync_folder(folder))
+        return failed(kSaveFileWriteFailed, synced, reason);
+    return 0;
+}
+
+void set_own_file_check(own_file_check check)
+{
+    QMutexLocker lock(&check_mutex());
+    installed_check() = std::move(check);
+}
