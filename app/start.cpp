@@ -65,34 +65,12 @@ void report_unreadable_preferences(const CPreferences &preferences)
 }
 
 // A list kept beside the preferences (held_calibration.h): a file of it
-// that could not be read is told of once, at the start after it happened,
-// and a change that could not be written once in the run, when it happens.
-// |list_object| emits save_failed; its failures may come from any thread.
-template <typename List>
-void report_held_calibration_file(held_calibration_list which, const held_calibration_store &read,
-                                  List &list_object)
+// that could not be read is told of once, at the start after it happened.
+void report_held_calibration_file(held_calibration_list which, const held_calibration_store &read)
 {
     const QString refused = held_calibration_file_refused_text(which, read);
     if (!refused.isEmpty())
         show_notice_box(nullptr, refused, nullptr, QMessageBox::Warning, true, false);
-    // The list was written as it was read (the runs the last run left move
-    // to the other list), before anyone listened.
-    const bool unwritten = !read.last_save_error().isEmpty();
-    if (unwritten)
-        show_notice_box(nullptr, held_calibration_file_unwritten_text(which, read.path(), read.last_save_error()),
-                        nullptr, QMessageBox::Warning, true, false);
-    // Queued: the write fails while a job's result is being delivered, or on
-    // another thread.
-    QObject::connect(
-        &list_object, &List::save_failed, QCoreApplication::instance(),
-        [which, told = unwritten](const QString &path, const QString &reason) mutable {
-            if (told)
-                return;
-            told = true;
-            show_notice_box(nullptr, held_calibration_file_unwritten_text(which, path, reason), nullptr,
-                            QMessageBox::Warning, true, false);
-        },
-        Qt::QueuedConnection);
 }
 
 void start_speech(MasterControl &controller)
@@ -109,10 +87,8 @@ void start_speech(MasterControl &controller)
 void start(MasterControl &controller)
 {
     report_unreadable_preferences(*controller.getPreferences());
-    report_held_calibration_file(held_calibration_list::not_applied, *controller.getHeldCalibrations(),
-                                 *controller.getHeldCalibrations());
-    report_held_calibration_file(held_calibration_list::runs_under_way, controller.getRunsUnderWay()->last_run(),
-                                 *controller.getRunsUnderWay());
+    report_held_calibration_file(held_calibration_list::not_applied, *controller.getHeldCalibrations());
+    report_held_calibration_file(held_calibration_list::runs_under_way, controller.getRunsUnderWay()->last_run());
     controller.setQueryThreadPool(new QueryThreadPool());
     controller.setSplash(std::make_unique<splash_screen_view>());
     controller.loadModelList(QString::fromLatin1(kModelsTable));

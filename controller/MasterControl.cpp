@@ -4,6 +4,7 @@
 #include "controller/calibration_states.h"
 #include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
+#include "controller/held_calibration_writer.h"
 #include "controller/layout_manager.h"
 #include "controller/master_globals.h"
 #include "controller/splash_message.h"
@@ -31,8 +32,11 @@ constexpr int kSplashLogoStringId = 14;
 MasterControl::MasterControl(QObject *parent)
     : QObject(parent), m_preferences(std::make_unique<CPreferences>()),
       m_monitorTracker(std::make_unique<CMonitorTracker>()),
-      m_heldCalibrations(std::make_unique<held_calibration_store>(held_calibration_store::default_path())),
-      m_runsUnderWay(std::make_unique<held_calibration_runs>(held_calibration_store::runs_under_way_path()))
+      m_heldCalibrationWriter(std::make_unique<held_calibration_writer>()),
+      m_heldCalibrations(std::make_unique<held_calibration_store>(held_calibration_store::default_path(),
+                                                                  m_heldCalibrationWriter.get())),
+      m_runsUnderWay(std::make_unique<held_calibration_runs>(held_calibration_store::runs_under_way_path(),
+                                                             m_heldCalibrationWriter.get()))
 {
     m_heldCalibrations->load();
     // A job that was changing a display when the program last ended never
@@ -78,6 +82,8 @@ MasterControl::~MasterControl()
     m_layoutManager->set_held_calibrations(nullptr);
     m_runsUnderWay.reset();
     m_heldCalibrations.reset();
+    // Writes what the lists still have queued.
+    m_heldCalibrationWriter.reset();
     m_monitorTracker.reset();
     // Writes the preferences file: the only time it is written.
     m_preferences.reset();

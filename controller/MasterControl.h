@@ -21,6 +21,7 @@ class basic_monitor;
 class calibration_states;
 class held_calibration_runs;
 class held_calibration_store;
+class held_calibration_writer;
 class layout_manager;
 class main_window_view;
 class speech_output_registration;
@@ -53,6 +54,8 @@ public:
     held_calibration_store *getHeldCalibrations() const { return m_heldCalibrations.get(); }
     // The displays whose calibration a job is changing now.
     held_calibration_runs *getRunsUnderWay() const { return m_runsUnderWay.get(); }
+    // Writes the files of both lists, and tells what became of each write.
+    held_calibration_writer *getHeldCalibrationWriter() const { return m_heldCalibrationWriter.get(); }
     calibration_states *getCalibrationStates() const { return m_calibrationStates; }
     // Null until start-up hands the engine over.
     QTextToSpeech *getTextToSpeech() const { return m_textToSpeech; }
@@ -133,6 +136,7 @@ private:
     QString m_sensorName;
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CMonitorTracker> m_monitorTracker;
+    std::unique_ptr<held_calibration_writer> m_heldCalibrationWriter;
     std::unique_ptr<held_calibration_store> m_heldCalibrations;
     std::unique_ptr<held_calibration_runs> m_runsUnderWay;
     calibration_states *m_calibrationStates = nullptr;

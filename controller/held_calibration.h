@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class CAdjustValue;
 class held_calibration_store;
@@ -15,6 +16,14 @@ enum class calibration_state {
     uncalibrated, // no record, or no calibration in it
     held,         // the display holds the calibration its record keeps
     not_applied,  // a job left the display without that calibration
+};
+
+// The word a display has on the list of those that do not hold their
+// calibration, by what clears it; its value is its stream form.
+enum class not_applied_word : qint32 {
+    none = 0,              // not on the list
+    restorable = 1,        // a restore (Restore Calibration) or a calibration clears it
+    reference_changed = 2, // the colour reference changed: only a calibration clears it
 };
 
 // From the display's record (null when it has none) and whether the

@@ -6,7 +6,6 @@
 #include "shell/save_file.h"
 
 #include <QDataStream>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,11 +15,19 @@
 
 namespace {
 
-constexpr qint64 kSmallestEntryBytes = 2 * 4; // two strings of at least their length word
+// Two strings of at least their length word, then the word.
+constexpr qint64 kSmallestEntryBytes = 3 * 4;
+constexpr qint64 kSmallestFirstVersionEntryBytes = 2 * 4;
+
+bool is_listed_word(qint32 word)
+{
+    return word == qint32(not_applied_word::restorable) || word == qint32(not_applied_word::reference_changed);
+}
 
 } // namespace
 
-held_calibration_store::held_calibration_store(const QString &path, QObject *parent) : QObject(parent), m_path(path)
+held_calibration_store::held_calibration_store(const QString &path, held_calibration_writer *writer, QObject *parent)
+    : QObject(parent), m_path(path), m_writer(writer)
 {
 }
 
@@ -37,7 +44,6 @@ QString held_calibration_store::runs_under_way_path()
 int held_calibration_store::load()
 {
     m_displays.clear();
-    m_refusedFileInPlace = false;
     m_keptPath.clear();
     m_keepError.clear();
     m_loadError.clear();
@@ -55,10 +61,9 @@ int held_calibration_store::load()
     } else {
         m_loadResult = readFile();
     }
-    if (m_loadResult != stream_record::kOk) {
-        m_refusedFileInPlace = true;
-        keepRefusedFileAside();
-    }
+    // A file this program could not read is never written over.
+    if (m_loadResult != stream_record::kOk && keepRefusedFileAside() != 0)
+        writer().keep_aside_first(m_path, m_loadResult);
     return m_loadResult;
 }
 
@@ -76,102 +81,99 @@ int held_calibration_store::readFile()
 
 int held_calibration_store::keepRefusedFileAside()
 {
-    if (!m_refusedFileInPlace)
-        return 0;
     const int error = keep_copy_aside(m_path, m_loadResult, &m_keptPath);
-    if (error != 0) {
+    if (error != 0)
         m_keepError = QString::fromLocal8Bit(std::strerror(error));
-        return stream_record::kErrWrite;
-    }
-    m_keepError.clear();
-    m_refusedFileInPlace = false;
-    return 0;
+    return error;
 }
 
-int held_calibration_store::keepLinkAside() const
+not_applied_word held_calibration_store::word(const QString &model_name, const QString &serial_number) const
 {
-    // The list would be written through a link in its place into the file
-    // the link leads to: the link goes aside, the list gets a file of its own.
-    if (!QFileInfo(m_path).isSymLink())
-        return 0;
-    return keep_copy_aside(m_path, stream_record::kErrMagic);
+    return m_displays.value(display_key(model_name, serial_number), not_applied_word::none);
 }
 
 bool held_calibration_store::not_held(const QString &model_name, const QString &serial_number) const
 {
-    return m_displays.contains(display_key(model_name, serial_number));
+    return word(model_name, serial_number) != not_applied_word::none;
 }
 
-int held_calibration_store::set_held(const QString &model_name, const QString &serial_number, bool held)
+void held_calibration_store::set_word(const QString &model_name, const QString &serial_number, not_applied_word word)
 {
     if (model_name.isEmpty() && serial_number.isEmpty())
-        return 0;
+        return;
     const display_key key(model_name, serial_number);
-    if (m_displays.contains(key) == !held)
-        return 0;
-    if (held)
+    if (this->word(model_name, serial_number) == word)
+        return;
+    if (word == not_applied_word::none)
         m_displays.remove(key);
     else
-        m_displays.insert(key);
+        m_displays.insert(key, word);
     emit changed();
-    return save();
+    queue_save();
 }
 
-int held_calibration_store::move_all_to(held_calibration_store &not_held)
+void held_calibration_store::move_all_to(held_calibration_store &not_held)
 {
-    int first_error = 0;
-    const QSet<display_key> moving = m_displays;
-    for (const display_key &display : moving) {
-        // Off this list only once it is on the other: a failure keeps it here.
-        int status = not_held.set_held(display.first, display.second, false);
-        if (status == 0)
-            status = set_held(display.first, display.second, true);
-        if (first_error == 0)
-            first_error = status;
-    }
-    return first_error;
+    const QList<display_key> moving = m_displays.keys();
+    for (const display_key &display : moving)
+        if (!not_held.not_held(display.first, display.second))
+            not_held.set_word(display.first, display.second, not_applied_word::restorable);
+    // Queued behind |not_held|'s writes: a display leaves this file only
+    // once the other holds it.
+    for (const display_key &display : moving)
+        set_word(display.first, display.second, not_applied_word::none);
 }
 
-int held_calibration_store::save()
+int held_calibration_store::wait_for(const held_calibration_writer::ticket &write) const
 {
-    // A fresh account has no application folder yet; one that cannot be
-    // made fails the save below with the system's reason.
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    int status = 0;
-    // A file this program could not read is never written over.
-    if (keepRefusedFileAside() != 0) {
-        status = kSaveFileWriteFailed;
-        m_saveError = m_keepError;
-    } else if (const int error = keepLinkAside()) {
-        status = kSaveFileWriteFailed;
-        m_saveError = QString::fromLocal8Bit(std::strerror(error));
-    } else {
-        status = save_stream_file(m_path, [this](QDataStream &stream) { return write(stream); }, &m_saveError);
+    // A write was queued through the writer, which is there since.
+    return write ? m_writer->wait_for(write) : 0;
+}
+
+held_calibration_writer &held_calibration_store::writer()
+{
+    if (!m_writer) {
+        m_ownWriter = std::make_unique<held_calibration_writer>();
+        m_writer = m_ownWriter.get();
     }
-    if (status != 0)
-        emit save_failed(m_path, m_saveError);
-    return status;
+    return *m_writer;
+}
+
+void held_calibration_store::queue_save()
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream_record::prepare(stream);
+    // A stream into memory does not fail; were it to, no half list is queued.
+    if (write(stream) == stream_record::kOk)
+        m_lastWrite = writer().queue(m_path, bytes);
 }
 
 int held_calibration_store::read(QDataStream &stream)
 {
     qint32 version = 0;
-    const int header = stream_record::read_header(stream, quint32(kMagic), kVersion, kVersion, &version);
+    const int header = stream_record::read_header(stream, quint32(kMagic), kFirstVersion, kVersion, &version);
     // No version before the first was ever written.
-    if (header == stream_record::kErrVersion && version < kVersion)
+    if (header == stream_record::kErrVersion && version < kFirstVersion)
         return stream_record::kErrRead;
     if (header != stream_record::kOk)
         return header;
+    const bool with_words = version > kFirstVersion;
     qint32 count = 0;
-    if (!stream_record::read_count(stream, &count, kMaxDisplays, kSmallestEntryBytes))
+    if (!stream_record::read_count(stream, &count, kMaxDisplays,
+                                   with_words ? kSmallestEntryBytes : kSmallestFirstVersionEntryBytes))
         return stream_record::kErrRead;
-    QSet<display_key> displays;
+    QHash<display_key, not_applied_word> displays;
     for (qint32 i = 0; i < count; ++i) {
         display_key key;
+        qint32 word = qint32(not_applied_word::restorable);
         stream >> key.first >> key.second;
-        if (stream.status() != QDataStream::Ok || (key.first.isEmpty() && key.second.isEmpty()))
+        if (with_words)
+            stream >> word;
+        if (stream.status() != QDataStream::Ok || (key.first.isEmpty() && key.second.isEmpty())
+            || !is_listed_word(word))
             return stream_record::kErrRead;
-        displays.insert(key);
+        displays.insert(key, not_applied_word(word));
     }
     // Anything after the list is not this program's.
     if (!stream.atEnd())
@@ -183,12 +185,12 @@ int held_calibration_store::read(QDataStream &stream)
 int held_calibration_store::write(QDataStream &stream) const
 {
     // In one order, so that the same list gives the same file.
-    QList<display_key> displays = m_displays.values();
+    QList<display_key> displays = m_displays.keys();
     std::sort(displays.begin(), displays.end());
     if (stream_record::write_header(stream, quint32(kMagic), kVersion) != stream_record::kOk)
         return stream_record::kErrWrite;
     stream << qint32(displays.size());
     for (const display_key &key : displays)
-        stream << key.first << key.second;
+        stream << key.first << key.second << qint32(m_displays.value(key));
     return stream_record::write_status(stream);
 }

@@ -1,32 +1,42 @@
 #pragma once
 
+#include "controller/held_calibration.h"
+#include "controller/held_calibration_writer.h"
+
+#include <QHash>
 #include <QObject>
 #include <QPair>
-#include <QSet>
 #include <QString>
+
+#include <memory>
 
 class QDataStream;
 
 // The displays that do not hold the calibration their records keep, found
-// by model name and serial number like their records. A display is on the
-// list from a job that left it without its calibration until a job ends
-// with the display holding it. The list is kept in a file of its own, beside
-// the preferences and apart from any project, so that it holds across
-// opening a project again, a restart and a crash: a project file read back
-// is the same whatever the displays hold. The file is replaced in one step
-// at every change, always by a file of its own: a link in its place is set
-// aside, never written through. One thread at a time.
+// by model name and serial number like their records, each with its word
+// (not_applied_word: what clears it). A display is on the list from a job
+// that left it without its calibration until a job clears its word. The
+// list is kept in a file of its own, beside the preferences and apart from
+// any project, so that it holds across opening a project again, a restart
+// and a crash: a project file read back is the same whatever the displays
+// hold. The list changes at once; its file follows at every change, replaced
+// in one step by the list's writer (held_calibration_writer) on the writer's
+// thread, never through a link. One thread at a time.
 class held_calibration_store : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr qint32 kMagic = 0x484F4C44; // "HOLD"
-    static constexpr qint32 kVersion = 100;
+    // 101 keeps each display's word; 100 knew only the words a restore clears.
+    static constexpr qint32 kVersion = 101;
+    static constexpr qint32 kFirstVersion = 100;
     // Far more displays than any wall has had over many projects.
     static constexpr qint32 kMaxDisplays = 100000;
 
-    explicit held_calibration_store(const QString &path, QObject *parent = nullptr);
+    // Written by |writer|, else by a writer of its own.
+    explicit held_calibration_store(const QString &path, held_calibration_writer *writer = nullptr,
+                                    QObject *parent = nullptr);
 
     // <application data folder>/calibration-not-applied.dat
     static QString default_path();
@@ -51,47 +61,55 @@ public:
     QString kept_path() const { return m_keptPath; }
     QString keep_error() const { return m_keepError; }
 
+    // The display's word; none when it holds its calibration.
+    not_applied_word word(const QString &model_name, const QString &serial_number) const;
     bool not_held(const QString &model_name, const QString &serial_number) const;
     int size() const { return m_displays.size(); }
 
-    // What a finished job left: the display holds its calibration or not.
-    // The list changes at once; the file follows when the list changed.
-    // 0, or the save_file code with the system's reason in last_save_error()
-    // (the list keeps the change for this run). A display without model
-    // name and serial number has no record and is not kept.
-    int set_held(const QString &model_name, const QString &serial_number, bool held);
-    QString last_save_error() const { return m_saveError; }
-    // Puts every display of this list on |not_held| and empties this list:
-    // 0, or the first save_file code.
-    int move_all_to(held_calibration_store &not_held);
+    // Gives the display |word|. The list changes at once; its file follows
+    // when the list changed. A display without model name and serial number
+    // has no record and is not kept.
+    void set_word(const QString &model_name, const QString &serial_number, not_applied_word word);
+    // Puts every display of this list on |not_held| with a word a restore
+    // clears (one with a word only a calibration clears keeps it), then
+    // empties this list: |not_held|'s file is written first.
+    void move_all_to(held_calibration_store &not_held);
+
+    // The write of the file as the list is now, once queued; null when the
+    // list never changed.
+    held_calibration_writer::ticket pending_write() const { return m_lastWrite; }
+    // Returns once |write| of this list is done: 0, or its code (0 for
+    // none). For a thread that may wait for the disk.
+    int wait_for(const held_calibration_writer::ticket &write) const;
+    // Returns once the file holds every change so far.
+    int wait_for_file() const { return wait_for(m_lastWrite); }
 
     // The list's stream form: magic, version, count, then per display its
-    // model name and serial number. Reading checks every part and replaces
-    // the list only when all of it reads: 0, -1501, -1502 or -1503.
+    // model name, serial number and word. Reading checks every part and
+    // replaces the list only when all of it reads: 0, -1501, -1502 or -1503.
+    // A file of version 100 has no word: each display has one a restore clears.
     int read(QDataStream &stream);
     int write(QDataStream &stream) const;
 
 signals:
     // The list changed.
     void changed();
-    // The file could not be written; |reason| is the system's.
-    void save_failed(const QString &path, const QString &reason);
 
 private:
     using display_key = QPair<QString, QString>; // model name, serial number
 
-    int save();
+    held_calibration_writer &writer();
+    void queue_save();
     int readFile();
     int keepRefusedFileAside();
-    // 0, or the system's error number.
-    int keepLinkAside() const;
 
     QString m_path;
-    QSet<display_key> m_displays;
+    held_calibration_writer *m_writer;
+    std::unique_ptr<held_calibration_writer> m_ownWriter;
+    QHash<display_key, not_applied_word> m_displays;
+    held_calibration_writer::ticket m_lastWrite;
     int m_loadResult = 0;
-    bool m_refusedFileInPlace = false;
     QString m_loadError;
     QString m_keptPath;
     QString m_keepError;
-    QString m_saveError;
 };

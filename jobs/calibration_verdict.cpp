@@ -25,6 +25,38 @@ bool display_of(const job_list_item &job, const layout_manager &layout, QString 
     return true;
 }
 
+// What each word a job tells leaves of the word the display had, in the
+// order of not_applied_word (none, restorable, reference_changed). A
+// changed colour reference is cleared only by a calibration: the values a
+// restore writes were found through the former reference.
+struct word_rule
+{
+    calibration_word told;
+    not_applied_word after[3];
+};
+
+constexpr not_applied_word kNone = not_applied_word::none;
+constexpr not_applied_word kRestorable = not_applied_word::restorable;
+constexpr not_applied_word kReference = not_applied_word::reference_changed;
+
+constexpr word_rule kWordRules[] = {
+    {calibration_word::held, {kNone, kNone, kReference}},
+    {calibration_word::not_held, {kRestorable, kRestorable, kReference}},
+    {calibration_word::reference_changed, {kReference, kReference, kReference}},
+    {calibration_word::calibrated, {kNone, kNone, kNone}},
+    // Until its table is written, a new calibration is one a restore puts back.
+    {calibration_word::calibrated_table_to_follow, {kRestorable, kRestorable, kRestorable}},
+};
+
+// Null for a word that changes nothing (untold).
+const word_rule *rule_of(calibration_word told)
+{
+    for (const word_rule &rule : kWordRules)
+        if (rule.told == told)
+            return &rule;
+    return nullptr;
+}
+
 bool changes_calibration(const job_list_item &job)
 {
     for (qint32 task : job.task_list)
@@ -48,14 +80,12 @@ template <typename Use> void with_program_lists(Use use)
 void apply_calibration_verdict(const job_list_item &job, const layout_manager &layout,
                                held_calibration_store &not_held)
 {
-    const calibration_word word = calibration_word_after(job);
+    const word_rule *rule = rule_of(calibration_word_after(job));
     QString model_name, serial_number;
-    if (word == calibration_word::untold || !display_of(job, layout, model_name, serial_number))
+    if (!rule || !display_of(job, layout, model_name, serial_number))
         return;
-    // Until the list tells the kinds apart, a calibration counts as held
-    // once written whole.
-    const bool held = word == calibration_word::held || word == calibration_word::calibrated;
-    not_held.set_held(model_name, serial_number, held);
+    const not_applied_word before = not_held.word(model_name, serial_number);
+    not_held.set_word(model_name, serial_number, rule->after[static_cast<int>(before)]);
 }
 
 void apply_program_calibration_verdict(const job_list_item &job)

@@ -9,10 +9,13 @@ struct job_list_item;
 
 // What a finished job tells about its display's calibration
 // (calibration_word_after) goes into the list of displays that do not
-// hold their calibration: held takes the display off, not held puts it on,
-// no verdict ("as found", or no task that writes a calibration) leaves the
-// list as it was. The display is the one the job read its model name and
-// serial number from, else the one at the job's place in |layout|.
+// hold their calibration: held clears a word a restore clears; not held
+// gives the display such a word, unless it has the word only a calibration
+// clears; a changed colour reference gives it that word; a calibration
+// clears every word, or gives one a restore clears while its table is to
+// follow; no verdict ("as found", or no task that writes a calibration)
+// leaves the list as it was. The display is the one the job read its model
+// name and serial number from, else the one at the job's place in |layout|.
 void apply_calibration_verdict(const job_list_item &job, const layout_manager &layout,
                                held_calibration_store &not_held);
 
@@ -38,5 +41,6 @@ calibration_run_note program_calibration_run_note(const job_list_item &job);
 // On the job's own thread before its first command: returns once the note
 // is on the disk.
 void write_calibration_run_note(const calibration_run_note &note);
-// Once the job's verdict is kept; never waits for the disk.
+// Once the job's verdict is kept, whose write is then queued before the
+// note's: never waits for the disk.
 void clear_calibration_run_note(const calibration_run_note &note);

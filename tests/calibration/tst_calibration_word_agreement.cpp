@@ -132,7 +132,8 @@ private slots:
         wall.store_record(0, record_of(record_kind(record)), kModel, QStringLiteral("WALL-0"));
         wall.store_record(1, record_of(calibrated), kModel, QStringLiteral("WALL-1"));
         if (listed)
-            wall.controller().getHeldCalibrations()->set_held(kModel, QStringLiteral("WALL-0"), false);
+            wall.controller().getHeldCalibrations()->set_word(kModel, QStringLiteral("WALL-0"),
+                                                              not_applied_word::restorable);
         display_job_status_info_item status;
         status.running = job == job_running ? 1 : 0;
         status.pending = job == job_waiting ? 1 : 0;

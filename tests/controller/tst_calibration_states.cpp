@@ -13,6 +13,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(calibration_state)
+Q_DECLARE_METATYPE(not_applied_word)
 
 namespace {
 
@@ -51,7 +52,11 @@ struct state_wall
         static_cast<CAdjustValue &>(item) = record;
         records.SetAdjustValue(item);
     }
-    void set_held(int index, bool held) { not_held.set_held(QStringLiteral("VW-5520L"), serial(index), held); }
+    void set_held(int index, bool held)
+    {
+        not_held.set_word(QStringLiteral("VW-5520L"), serial(index),
+                          held ? not_applied_word::none : not_applied_word::restorable);
+    }
 
     QTemporaryDir folder;
     CMonitorTracker records;
@@ -72,11 +77,12 @@ private slots:
     void one_rule_data()
     {
         QTest::addColumn<int>("record");     // 0 none, 1 measured, 2 calibrated
-        QTest::addColumn<bool>("listed");
+        QTest::addColumn<not_applied_word>("listed");
         QTest::addColumn<bool>("with_list"); // false: no list at all
         QTest::addColumn<calibration_state>("state");
         const auto both = [](const char *name, int record, bool listed, bool with_list, calibration_state state) {
-            QTest::newRow(name) << record << listed << with_list << state;
+            QTest::newRow(name) << record << (listed ? not_applied_word::restorable : not_applied_word::none)
+                                << with_list << state;
         };
         both("no record", 0, false, true, calibration_state::uncalibrated);
         both("no record, listed", 0, true, true, calibration_state::uncalibrated);
@@ -85,11 +91,13 @@ private slots:
         both("calibrated", 2, false, true, calibration_state::held);
         both("calibrated, listed", 2, true, true, calibration_state::not_applied);
         both("calibrated, no list", 2, false, false, calibration_state::held);
+        QTest::newRow("calibrated, listed until calibrated")
+            << 2 << not_applied_word::reference_changed << true << calibration_state::not_applied;
     }
     void one_rule()
     {
         QFETCH(int, record);
-        QFETCH(bool, listed);
+        QFETCH(not_applied_word, listed);
         QFETCH(bool, with_list);
         QFETCH(calibration_state, state);
         QTemporaryDir folder;
@@ -97,8 +105,7 @@ private slots:
         display_layout_item item;
         item.model_name = QStringLiteral("VW-5520L");
         item.serial_number = QStringLiteral("WALL-0");
-        if (listed)
-            QCOMPARE(list.set_held(item.model_name, item.serial_number, false), 0);
+        list.set_word(item.model_name, item.serial_number, listed);
         const CAdjustValue kept = record == 2 ? calibrated_record() : measured_record();
         const CAdjustValue *found = record == 0 ? nullptr : &kept;
         for (int running : {0, 1}) {

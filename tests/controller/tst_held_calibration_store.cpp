@@ -1,17 +1,19 @@
 // The list of displays that do not hold their calibration, in its own file:
 // what it keeps across a new store on the same file (a restart), its byte
 // form, what a damaged, foreign or newer file does, and what a file that
-// cannot be written leaves.
+// cannot be written leaves; and the writer that writes both lists.
 #include "controller/held_calibration.h"
 #include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
+#include "controller/held_calibration_writer.h"
+#include "shell/own_file.h"
 #include "shell/save_file.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QFile>
-#include <QSaveFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,16 +38,19 @@ bool write_file(const QString &path, const QByteArray &bytes)
 }
 
 // A list file as the program writes one: magic, version, count, then each
-// display's model name and serial number.
-QByteArray list_file(const QList<QPair<QString, QString>> &displays, qint32 version = 100,
-                     quint32 magic = 0x484F4C44)
+// display's model name, serial number and (after version 100) |word|.
+QByteArray list_file(const QList<QPair<QString, QString>> &displays, qint32 version = 101, quint32 magic = 0x484F4C44,
+                     qint32 word = 1)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_4_6);
     stream << magic << version << qint32(displays.size());
-    for (const auto &display : displays)
+    for (const auto &display : displays) {
         stream << display.first << display.second;
+        if (version > 100)
+            stream << word;
+    }
     return bytes;
 }
 
@@ -55,18 +60,38 @@ QByteArray with_bytes(QByteArray file, int offset, const char *hex)
     return file.replace(offset, 4, QByteArray::fromHex(hex));
 }
 
-// A disk that is full from the first byte.
-class full_disk_file : public QSaveFile
+// A disk that is full from the first byte, while it stands.
+class full_disk
 {
 public:
-    using QSaveFile::QSaveFile;
-
-protected:
-    qint64 writeData(const char *, qint64) override
+    full_disk()
     {
-        setErrorString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
-        return -1;
+        set_own_file_check([](const QString &) { return ENOSPC; });
     }
+    ~full_disk() { set_own_file_check({}); }
+};
+
+// Holds every write of the writer until opened.
+class write_gate
+{
+public:
+    write_gate()
+    {
+        set_own_file_check([this](const QString &) {
+            m_open.acquire();
+            m_open.release();
+            return 0;
+        });
+    }
+    ~write_gate()
+    {
+        open();
+        set_own_file_check({});
+    }
+    void open() { m_open.release(); }
+
+private:
+    QSemaphore m_open;
 };
 
 const QPair<QString, QString> kFirst(QStringLiteral("VW-5520L"), QStringLiteral("WALL-0"));
@@ -78,34 +103,57 @@ const char *list_name(held_calibration_list list)
 }
 
 // Either list's file as the program uses it: read at start, then written
-// with one display (a verdict "not held", or a job's start).
+// with one display (a verdict "not held", or a job's start), by the writer
+// both lists share.
 class list_in_use
 {
 public:
     list_in_use(held_calibration_list list, const QString &path)
-        : m_list(list), m_store(list == held_calibration_list::not_applied ? path : path + QStringLiteral(".other"))
+        : m_list(list),
+          m_store(list == held_calibration_list::not_applied ? path : path + QStringLiteral(".other"), &m_writer)
     {
         if (list == held_calibration_list::runs_under_way)
-            m_runs = std::make_unique<held_calibration_runs>(path);
+            m_runs = std::make_unique<held_calibration_runs>(path, &m_writer);
     }
     int load() { return m_runs ? m_runs->load_into(m_store) : m_store.load(); }
-    int write_first()
-    {
-        return m_runs ? m_runs->note_start(kFirst.first, kFirst.second)
-                      : m_store.set_held(kFirst.first, kFirst.second, false);
-    }
+    int write_first() { return write(kFirst); }
+    int write_second() { return write(kSecond); }
     const held_calibration_store &as_read() const { return m_runs ? m_runs->last_run() : m_store; }
     QString refused_text() const { return held_calibration_file_refused_text(m_list, as_read()); }
+    held_calibration_writer &writer() { return m_writer; }
 
 private:
+    int write(const QPair<QString, QString> &display)
+    {
+        if (m_runs)
+            return m_runs->note_start(display.first, display.second);
+        m_store.set_word(display.first, display.second, not_applied_word::restorable);
+        return m_store.wait_for_file();
+    }
+
     held_calibration_list m_list;
+    held_calibration_writer m_writer;
     held_calibration_store m_store;
     std::unique_ptr<held_calibration_runs> m_runs;
 };
 
+// The words of the list in the file at |path|, by serial number.
+QMap<QString, not_applied_word> words_on_disk(const QString &path)
+{
+    held_calibration_store on_disk(path);
+    QMap<QString, not_applied_word> words;
+    if (on_disk.load() != 0)
+        return words;
+    for (const auto &display : {kFirst, kSecond})
+        if (on_disk.not_held(display.first, display.second))
+            words.insert(display.second, on_disk.word(display.first, display.second));
+    return words;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(held_calibration_list)
+Q_DECLARE_METATYPE(not_applied_word)
 
 class tst_held_calibration_store : public QObject
 {
@@ -118,7 +166,7 @@ private slots:
         QVERIFY(m_folder->isValid());
         m_path = m_folder->path() + QStringLiteral("/Varkel/Tessaline/calibration-not-applied.dat");
     }
-    void cleanup() { set_save_file_maker({}); }
+    void cleanup() { set_own_file_check({}); }
 
     void no_file_gives_an_empty_list_and_writes_nothing()
     {
@@ -127,57 +175,85 @@ private slots:
         QCOMPARE(store.size(), 0);
         QCOMPARE(held_calibration_file_refused_text(held_calibration_list::not_applied, store), QString());
         QVERIFY(!store.not_held(kFirst.first, kFirst.second));
-        QCOMPARE(store.set_held(kFirst.first, kFirst.second, true), 0);
+        store.set_word(kFirst.first, kFirst.second, not_applied_word::none);
+        QCOMPARE(store.wait_for_file(), 0);
         QVERIFY(!QFile::exists(m_path));
     }
 
-    // Each verdict as a job leaves it, and what a store started afresh on
-    // the same file (the next run) reads.
-    void verdicts_and_what_the_next_run_reads_data()
+    // Each word as a verdict leaves it, and what a store started afresh on
+    // the same file (the next run) reads: the word, and which it is.
+    void words_and_what_the_next_run_reads_data()
     {
-        QTest::addColumn<QList<bool>>("verdicts"); // for kFirst, in order
-        QTest::addColumn<bool>("not_held");
+        QTest::addColumn<QList<not_applied_word>>("words"); // for kFirst, in order
+        QTest::addColumn<not_applied_word>("last");
         QTest::addColumn<int>("emitted");
-        QTest::newRow("not held") << QList<bool>{false} << true << 1;
-        QTest::newRow("not held twice") << QList<bool>{false, false} << true << 1;
-        QTest::newRow("not held, then held") << QList<bool>{false, true} << false << 2;
-        QTest::newRow("held on a display that held it") << QList<bool>{true} << false << 0;
-        QTest::newRow("held, not held, held, not held") << QList<bool>{true, false, true, false} << true << 3;
+        const not_applied_word none = not_applied_word::none;
+        const not_applied_word restorable = not_applied_word::restorable;
+        const not_applied_word reference = not_applied_word::reference_changed;
+        QTest::newRow("not held") << QList<not_applied_word>{restorable} << restorable << 1;
+        QTest::newRow("not held twice") << QList<not_applied_word>{restorable, restorable} << restorable << 1;
+        QTest::newRow("not held, then held") << QList<not_applied_word>{restorable, none} << none << 2;
+        QTest::newRow("held on a display that held it") << QList<not_applied_word>{none} << none << 0;
+        QTest::newRow("held, not held, held, not held")
+            << QList<not_applied_word>{none, restorable, none, restorable} << restorable << 3;
+        QTest::newRow("reference changed") << QList<not_applied_word>{reference} << reference << 1;
+        QTest::newRow("not held, then reference changed")
+            << QList<not_applied_word>{restorable, reference} << reference << 2;
+        QTest::newRow("reference changed, then a table to follow")
+            << QList<not_applied_word>{reference, restorable} << restorable << 2;
     }
-    void verdicts_and_what_the_next_run_reads()
+    void words_and_what_the_next_run_reads()
     {
-        QFETCH(QList<bool>, verdicts);
-        QFETCH(bool, not_held);
+        QFETCH(QList<not_applied_word>, words);
+        QFETCH(not_applied_word, last);
         QFETCH(int, emitted);
         {
             held_calibration_store store(m_path);
             QCOMPARE(store.load(), 0);
-            QCOMPARE(store.set_held(kSecond.first, kSecond.second, false), 0);
+            store.set_word(kSecond.first, kSecond.second, not_applied_word::reference_changed);
             QSignalSpy changed(&store, &held_calibration_store::changed);
-            for (bool held : verdicts)
-                QCOMPARE(store.set_held(kFirst.first, kFirst.second, held), 0);
+            for (not_applied_word word : words)
+                store.set_word(kFirst.first, kFirst.second, word);
             QCOMPARE(changed.count(), emitted);
-            QCOMPARE(store.not_held(kFirst.first, kFirst.second), not_held);
+            QCOMPARE(store.word(kFirst.first, kFirst.second), last);
+            QCOMPARE(store.not_held(kFirst.first, kFirst.second), last != not_applied_word::none);
             QVERIFY(store.not_held(kSecond.first, kSecond.second));
         }
         held_calibration_store next_run(m_path);
         QCOMPARE(next_run.load(), 0);
-        QCOMPARE(next_run.not_held(kFirst.first, kFirst.second), not_held);
-        QVERIFY(next_run.not_held(kSecond.first, kSecond.second));
+        QCOMPARE(next_run.word(kFirst.first, kFirst.second), last);
+        QCOMPARE(next_run.word(kSecond.first, kSecond.second), not_applied_word::reference_changed);
         // The same serial number on another model is another display.
         QVERIFY(!next_run.not_held(kSecond.first, kFirst.second));
         QVERIFY(!next_run.not_held(kFirst.first.toLower(), kFirst.second));
     }
 
+    // A file the program wrote before it kept each display's word: its
+    // displays have the word a restore clears.
+    void a_file_of_the_first_version_reads()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QVERIFY(write_file(m_path, list_file({kFirst, kSecond}, 100)));
+        held_calibration_store store(m_path);
+        QCOMPARE(store.load(), 0);
+        QCOMPARE(store.word(kFirst.first, kFirst.second), not_applied_word::restorable);
+        QCOMPARE(store.word(kSecond.first, kSecond.second), not_applied_word::restorable);
+        QCOMPARE(read_file(m_path), list_file({kFirst, kSecond}, 100));
+    }
+
     void file_bytes_are_the_sorted_list()
     {
         held_calibration_store store(m_path);
-        QCOMPARE(store.set_held(kSecond.first, kSecond.second, false), 0);
-        QCOMPARE(store.set_held(kFirst.first, kFirst.second, false), 0);
-        QCOMPARE(read_file(m_path), list_file({kFirst, kSecond}));
-        QCOMPARE(store.set_held(kSecond.first, kSecond.second, true), 0);
+        store.set_word(kSecond.first, kSecond.second, not_applied_word::reference_changed);
+        store.set_word(kFirst.first, kFirst.second, not_applied_word::reference_changed);
+        QCOMPARE(store.wait_for_file(), 0);
+        QCOMPARE(read_file(m_path), list_file({kFirst, kSecond}, 101, 0x484F4C44, 2));
+        store.set_word(kSecond.first, kSecond.second, not_applied_word::none);
+        store.set_word(kFirst.first, kFirst.second, not_applied_word::restorable);
+        QCOMPARE(store.wait_for_file(), 0);
         QCOMPARE(read_file(m_path), list_file({kFirst}));
-        QCOMPARE(store.set_held(kFirst.first, kFirst.second, true), 0);
+        store.set_word(kFirst.first, kFirst.second, not_applied_word::none);
+        QCOMPARE(store.wait_for_file(), 0);
         QCOMPARE(read_file(m_path), list_file({}));
         // Only the file itself is in the folder: it was replaced in one step.
         QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
@@ -188,7 +264,8 @@ private slots:
     {
         held_calibration_store store(m_path);
         QSignalSpy changed(&store, &held_calibration_store::changed);
-        QCOMPARE(store.set_held(QString(), QString(), false), 0);
+        store.set_word(QString(), QString(), not_applied_word::restorable);
+        QCOMPARE(store.wait_for_file(), 0);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(store.size(), 0);
         QVERIFY(!QFile::exists(m_path));
@@ -207,8 +284,10 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << -1503 << unreadable;
         QTest::newRow("another file") << QByteArray("[General]\nshutdown_error=true\n") << -1502 << unreadable;
         QTest::newRow("wrong magic") << list_file({kFirst}, 100, 0xABBA) << -1502 << unreadable;
-        QTest::newRow("newer version") << list_file({kFirst}, 101) << -1501
+        QTest::newRow("newer version") << list_file({kFirst}, 102) << -1501
                                        << QStringLiteral("calibration-not-applied.dat.2.newer-version");
+        QTest::newRow("a word never written") << list_file({kFirst}, 101, 0x484F4C44, 3) << -1503 << unreadable;
+        QTest::newRow("no word") << list_file({kFirst}, 101, 0x484F4C44, 0) << -1503 << unreadable;
         QTest::newRow("version never written") << list_file({kFirst}, 99) << -1503 << unreadable;
         QTest::newRow("cut short") << whole.left(whole.size() - 3) << -1503 << unreadable;
         QTest::newRow("count beyond the file") << with_bytes(whole, 8, "00000003") << -1503 << unreadable;
@@ -252,54 +331,88 @@ private slots:
                      .arg(m_path, store.kept_path()));
 
         // The next verdict starts a list of its own.
-        QCOMPARE(store.set_held(kSecond.first, kSecond.second, false), 0);
+        store.set_word(kSecond.first, kSecond.second, not_applied_word::restorable);
+        QCOMPARE(store.wait_for_file(), 0);
         QCOMPARE(read_file(m_path), list_file({kSecond}));
         QCOMPARE(read_file(store.kept_path()), file);
     }
 
     // A file that cannot be written: the list still changes for this run,
-    // the failure is told with the system's reason, the file on the disk
-    // stays as it was.
+    // the writer tells the failure with the system's reason, the file on the
+    // disk stays as it was and nothing else is left in its folder; once the
+    // file can be written again, the writer tells that too.
     void a_file_that_cannot_be_written_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("code");
-        QTest::newRow("full disk") << QStringLiteral("full disk") << int(kSaveFileWriteFailed);
-        QTest::newRow("a file where the folder belongs") << QStringLiteral("no folder") << int(kSaveFileCannotOpen);
+        QTest::addColumn<int>("error");
+        QTest::newRow("full disk") << QStringLiteral("full disk") << int(kSaveFileWriteFailed) << ENOSPC;
+        QTest::newRow("a file where the folder belongs")
+            << QStringLiteral("no folder") << int(kSaveFileCannotOpen) << ENOTDIR;
+        QTest::newRow("read-only folder") << QStringLiteral("read-only") << int(kSaveFileCannotOpen) << EACCES;
     }
     void a_file_that_cannot_be_written()
     {
         QFETCH(QString, how);
         QFETCH(int, code);
+        QFETCH(int, error);
+        if (how == QLatin1String("read-only") && ::geteuid() == 0)
+            QSKIP("Run as root, who writes in a read-only folder all the same: the full disk stands for it.");
         QString path = m_path;
-        if (how == QLatin1String("full disk")) {
-            held_calibration_store before(path);
-            QCOMPARE(before.set_held(kSecond.first, kSecond.second, false), 0);
-            set_save_file_maker([](const QString &file) { return std::make_unique<full_disk_file>(file); });
-        } else {
+        const QString folder = QFileInfo(path).absolutePath();
+        std::unique_ptr<full_disk> disk;
+        if (how == QLatin1String("no folder")) {
             path = m_folder->path() + QStringLiteral("/in-the-way/calibration-not-applied.dat");
             QVERIFY(write_file(m_folder->path() + QStringLiteral("/in-the-way"), "in the way"));
+        } else {
+            held_calibration_store before(path);
+            before.set_word(kSecond.first, kSecond.second, not_applied_word::restorable);
+            QCOMPARE(before.wait_for_file(), 0);
+            if (how == QLatin1String("full disk"))
+                disk = std::make_unique<full_disk>();
+            else
+                QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
         const QByteArray on_disk = read_file(path);
 
-        held_calibration_store store(path);
+        held_calibration_writer writer;
+        held_calibration_store store(path, &writer);
         QCOMPARE(store.load(), 0);
-        QSignalSpy failed(&store, &held_calibration_store::save_failed);
+        QSignalSpy failed(&writer, &held_calibration_writer::write_failed);
+        QSignalSpy written(&writer, &held_calibration_writer::written);
         QSignalSpy changed(&store, &held_calibration_store::changed);
-        QCOMPARE(store.set_held(kFirst.first, kFirst.second, false), code);
+        store.set_word(kFirst.first, kFirst.second, not_applied_word::restorable);
         QVERIFY(store.not_held(kFirst.first, kFirst.second));
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(store.wait_for_file(), code);
+        const QString reason = QString::fromLocal8Bit(std::strerror(error));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(0).toString(), path);
-        QVERIFY2(!store.last_save_error().isEmpty(), "the reason is given");
-        QCOMPARE(failed.first().at(1).toString(), store.last_save_error());
-        if (how == QLatin1String("full disk"))
-            QCOMPARE(store.last_save_error(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
-        else
-            QCOMPARE(store.last_save_error(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
-        QVERIFY(held_calibration_file_unwritten_text(held_calibration_list::not_applied, path, store.last_save_error())
-                    .contains(QStringLiteral("\"%1\": %2.").arg(path, store.last_save_error())));
+        QCOMPARE(failed.first().at(1).toString(), reason);
+        QCOMPARE(writer.unwritten(), (QHash<QString, QString>{{path, reason}}));
+        QCOMPARE(written.count(), 0);
+        QVERIFY(held_calibration_file_unwritten_text(held_calibration_list::not_applied, path, reason)
+                    .contains(QStringLiteral("\"%1\": %2.").arg(path, reason)));
         QCOMPARE(read_file(path), on_disk);
+        if (how != QLatin1String("no folder"))
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("calibration-not-applied.dat")});
+
+        // Written again.
+        disk.reset();
+        if (how == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        if (how == QLatin1String("no folder"))
+            QVERIFY(QFile::remove(m_folder->path() + QStringLiteral("/in-the-way")));
+        store.set_word(kSecond.first, kSecond.second, not_applied_word::reference_changed);
+        QCOMPARE(store.wait_for_file(), 0);
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(written.first().at(0).toString(), path);
+        QCOMPARE(writer.unwritten(), (QHash<QString, QString>{}));
+        QCOMPARE(words_on_disk(path),
+                 (QMap<QString, not_applied_word>{{kFirst.second, not_applied_word::restorable},
+                                                  {kSecond.second, not_applied_word::reference_changed}}));
     }
 
     // A file of either list that cannot be read is said at start: which
@@ -370,7 +483,8 @@ private slots:
 
     // Either list is written as a file of its own: a link in its place, at
     // start or put there while the program runs, goes aside as it is, and
-    // the file it leads to stays as it was (or missing, as it was).
+    // the file it leads to stays as it was (or missing, as it was). One
+    // found while running is said, as a link, with where it leads.
     void a_link_in_its_place_is_not_followed_data()
     {
         QTest::addColumn<held_calibration_list>("list");
@@ -396,6 +510,7 @@ private slots:
             QVERIFY(QFile::link(elsewhere, m_path));
 
         list_in_use in_use(list, m_path);
+        QSignalSpy set_aside(&in_use.writer(), &held_calibration_writer::set_aside);
         QCOMPARE(in_use.load(), at_start ? -1502 : 0);
         if (at_start)
             QVERIFY(QFileInfo(in_use.as_read().kept_path()).isSymLink());
@@ -407,7 +522,121 @@ private slots:
         QCOMPARE(read_file(elsewhere), leads_to_a_file ? theirs : QByteArray());
         QVERIFY(!QFileInfo(m_path).isSymLink());
         QCOMPARE(read_file(m_path), list_file({kFirst}));
-        QCOMPARE(QFileInfo(m_path + QStringLiteral(".unreadable")).symLinkTarget(), elsewhere);
+        const QString kept = m_path + QStringLiteral(".unreadable");
+        QCOMPARE(QFileInfo(kept).symLinkTarget(), elsewhere);
+        // At start, the start says it (held_calibration_file_refused_text).
+        QCOMPARE(set_aside.count(), at_start ? 0 : 1);
+        if (!at_start)
+            QCOMPARE(set_aside.first(), (QVariantList{m_path, kept, elsewhere}));
+    }
+
+    // A link put in the list's place at the worst moment, while the file is
+    // being written: the file the link leads to is never written, the list
+    // takes the link's place.
+    void a_link_made_during_a_write_is_not_followed_data()
+    {
+        QTest::addColumn<held_calibration_list>("list");
+        for (held_calibration_list list : {held_calibration_list::not_applied, held_calibration_list::runs_under_way})
+            QTest::addRow("%s", list_name(list)) << list;
+    }
+    void a_link_made_during_a_write_is_not_followed()
+    {
+        QFETCH(held_calibration_list, list);
+        const QString elsewhere = m_folder->path() + QStringLiteral("/elsewhere.dat");
+        const QByteArray theirs("someone else's file");
+        QVERIFY(write_file(elsewhere, theirs));
+        list_in_use in_use(list, m_path);
+        QCOMPARE(in_use.load(), 0);
+        QCOMPARE(in_use.write_first(), 0);
+        set_own_file_check([this, elsewhere](const QString &path) {
+            if (path == m_path && QFile::remove(m_path) && !QFile::link(elsewhere, m_path))
+                return EIO;
+            return 0;
+        });
+
+        QCOMPARE(in_use.write_second(), 0);
+        QCOMPARE(read_file(elsewhere), theirs);
+        QVERIFY(!QFileInfo(m_path).isSymLink());
+        QVERIFY(words_on_disk(m_path).contains(kSecond.second));
+    }
+
+    // A display on which two jobs run stays noted until the last of them
+    // ends, in the list and in its file.
+    void a_display_stays_noted_while_another_of_its_jobs_runs()
+    {
+        held_calibration_runs runs(m_path);
+        QCOMPARE(runs.note_start(kFirst.first, kFirst.second), 0);
+        QCOMPARE(runs.note_start(kFirst.first, kFirst.second), 0);
+        QCOMPARE(runs.note_start(kSecond.first, kSecond.second), 0);
+        runs.note_end(kFirst.first, kFirst.second);
+        runs.note_end(kSecond.first, kSecond.second);
+        QCOMPARE(runs.wait_for_file(), 0);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(QStringList(words_on_disk(m_path).keys()), QStringList{kFirst.second});
+        runs.note_end(kFirst.first, kFirst.second);
+        QCOMPARE(runs.wait_for_file(), 0);
+        QCOMPARE(runs.size(), 0);
+        QVERIFY(words_on_disk(m_path).isEmpty());
+        // An end without a start lets go of nothing.
+        QCOMPARE(runs.note_start(kFirst.first, kFirst.second), 0);
+        runs.note_end(kSecond.first, kSecond.second);
+        QCOMPARE(runs.wait_for_file(), 0);
+        QCOMPARE(QStringList(words_on_disk(m_path).keys()), QStringList{kFirst.second});
+    }
+
+    // Both lists are written in the order they changed: a display's word
+    // is on the disk before the note of its run is let go.
+    void the_lists_are_written_in_order()
+    {
+        const QString runs_path = m_path + QStringLiteral(".runs");
+        held_calibration_writer writer;
+        held_calibration_store not_held(m_path, &writer);
+        held_calibration_runs runs(runs_path, &writer);
+        held_calibration_store first_in_line(m_path + QStringLiteral(".first"), &writer);
+        QCOMPARE(runs.note_start(kFirst.first, kFirst.second), 0);
+        // Both changes wait in the queue behind a write held until then.
+        QSemaphore queued;
+        QMap<QString, not_applied_word> words_when_let_go;
+        set_own_file_check([&](const QString &path) {
+            if (path == first_in_line.path())
+                queued.acquire();
+            if (path == runs_path)
+                words_when_let_go = words_on_disk(m_path);
+            return 0;
+        });
+        first_in_line.set_word(kSecond.first, kSecond.second, not_applied_word::restorable);
+        not_held.set_word(kFirst.first, kFirst.second, not_applied_word::reference_changed);
+        runs.note_end(kFirst.first, kFirst.second);
+        queued.release();
+        QCOMPARE(runs.wait_for_file(), 0);
+        QCOMPARE(words_when_let_go,
+                 (QMap<QString, not_applied_word>{{kFirst.second, not_applied_word::reference_changed}}));
+    }
+
+    // What is queued when the program ends is written before it ends.
+    void the_queued_writes_are_done_before_the_end()
+    {
+        const QString runs_path = m_path + QStringLiteral(".runs");
+        auto writer = std::make_unique<held_calibration_writer>();
+        held_calibration_store not_held(m_path, writer.get());
+        held_calibration_runs runs(runs_path, writer.get());
+        QCOMPARE(runs.note_start(kFirst.first, kFirst.second), 0);
+        QCOMPARE(runs.note_start(kSecond.first, kSecond.second), 0);
+        write_gate gate;
+        not_held.set_word(kFirst.first, kFirst.second, not_applied_word::restorable);
+        not_held.set_word(kSecond.first, kSecond.second, not_applied_word::restorable);
+        runs.note_end(kFirst.first, kFirst.second);
+        runs.note_end(kSecond.first, kSecond.second);
+        // Let go only once the end has begun: nothing queued is written by then.
+        std::unique_ptr<QThread> opener(QThread::create([&gate] {
+            QThread::msleep(100);
+            gate.open();
+        }));
+        opener->start();
+        writer.reset();
+        opener->wait();
+        QVERIFY(words_on_disk(runs_path).isEmpty());
+        QCOMPARE(words_on_disk(m_path).size(), 2);
     }
 
 private:

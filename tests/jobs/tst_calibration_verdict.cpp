@@ -4,15 +4,19 @@
 // else hears of it.
 #include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
+#include "controller/held_calibration_writer.h"
 #include "jobs/calibration_hold.h"
 #include "jobs/calibration_verdict.h"
 #include "jobs/job_task_type.h"
+#include "shell/own_file.h"
 #include "shell/save_file.h"
 #include "tests/jobs/fake_worker.h"
 #include "tests/support/headless_controller.h"
 
-#include <QSaveFile>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -53,89 +57,112 @@ bool noted_on_disk(const QString &path, const QString &serial)
     return on_disk.load() == 0 && on_disk.not_held(kModel, serial);
 }
 
-// Returns once every end queued on |runs| before it is written: the ends
-// are written in the order they came.
-void write_queued_ends(held_calibration_runs &runs, const QString &path)
+// Returns once every end queued on |runs| is written.
+void write_queued_ends(held_calibration_runs &runs)
 {
-    const QString behind = QStringLiteral("BEHIND-THE-QUEUE");
-    runs.note_start(kModel, behind);
-    runs.note_end(kModel, behind);
-    QTRY_VERIFY(!noted_on_disk(path, behind));
+    QCOMPARE(runs.wait_for_file(), 0);
 }
 
-// Which threads wrote the file at |path|, as they wrote it.
+// Which threads wrote the files of the lists, as they wrote them, by path.
 class file_writers
 {
 public:
-    explicit file_writers(const QString &path)
+    file_writers()
     {
-        set_save_file_maker([this, path](const QString &file) {
-            if (file == path) {
-                QMutexLocker lock(&m_mutex);
-                m_threads << QThread::currentThread();
-            }
-            return std::make_unique<QSaveFile>(file);
+        set_own_file_check([this](const QString &file) {
+            QMutexLocker lock(&m_mutex);
+            m_threads[file] << QThread::currentThread();
+            return 0;
         });
     }
-    ~file_writers() { set_save_file_maker({}); }
-    QList<QThread *> threads() const
+    ~file_writers() { set_own_file_check({}); }
+    QList<QThread *> threads(const QString &path) const
     {
         QMutexLocker lock(&m_mutex);
-        return m_threads;
+        return m_threads.value(path);
     }
 
 private:
     mutable QMutex m_mutex;
-    QList<QThread *> m_threads;
+    QHash<QString, QList<QThread *>> m_threads;
+};
+
+// The lists' folder is full while it stands.
+class full_disk
+{
+public:
+    full_disk()
+    {
+        set_own_file_check([](const QString &) { return ENOSPC; });
+    }
+    ~full_disk() { set_own_file_check({}); }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(not_applied_word)
 
 class tst_calibration_verdict : public QObject
 {
     Q_OBJECT
 
 private slots:
-    // Held takes the display off the list, not held puts it on; "as found"
-    // and a job without such a task leave it as it was.
+    // What each verdict leaves of the word the display had: held clears a
+    // word a restore clears, not held gives one unless the display has the
+    // word only a calibration clears, a changed reference gives that word, a
+    // calibration clears every word (or, with its table to follow, leaves
+    // one a restore clears); "as found" and a job without such a task leave
+    // it as it was.
     void one_rule_for_every_verdict_data()
     {
         QTest::addColumn<int>("hold");
-        QTest::addColumn<bool>("listed_before");
-        QTest::addColumn<bool>("listed_after");
+        QTest::addColumn<not_applied_word>("before");
+        QTest::addColumn<not_applied_word>("after");
+        const not_applied_word none = not_applied_word::none;
+        const not_applied_word restorable = not_applied_word::restorable;
+        const not_applied_word reference = not_applied_word::reference_changed;
         const struct
         {
             const char *name;
             int hold;
-        } verdicts[] = {{"held", kCalibrationHeld},
-                        {"not held", kCalibrationNotHeld},
-                        {"as found", kCalibrationAsFound},
-                        {"no calibration task", kCalibrationHoldUnknown}};
-        for (const auto &verdict : verdicts) {
-            for (bool before : {false, true}) {
-                const bool after = verdict.hold == kCalibrationHeld      ? false
-                                   : verdict.hold == kCalibrationNotHeld ? true
-                                                                         : before;
-                QTest::addRow("%s, %s before", verdict.name, before ? "listed" : "not listed")
-                    << verdict.hold << before << after;
-            }
-        }
+            not_applied_word after[3]; // from none, restorable, reference
+        } verdicts[] = {
+            {"held", kCalibrationHeld, {none, none, reference}},
+            {"not held", kCalibrationNotHeld, {restorable, restorable, reference}},
+            {"reference changed", kCalibrationReferenceChanged, {reference, reference, reference}},
+            {"calibrated", kCalibrationMadeAnew, {none, none, none}},
+            {"calibrated, table to follow", kCalibrationMadeAnewTableToFollow, {restorable, restorable, restorable}},
+            {"as found", kCalibrationAsFound, {none, restorable, reference}},
+            {"no calibration task", kCalibrationHoldUnknown, {none, restorable, reference}},
+        };
+        const struct
+        {
+            const char *name;
+            not_applied_word word;
+        } befores[] = {{"held before", none}, {"restorable before", restorable}, {"reference before", reference}};
+        for (const auto &verdict : verdicts)
+            for (int before = 0; before < 3; ++before)
+                QTest::addRow("%s, %s", verdict.name, befores[before].name)
+                    << verdict.hold << befores[before].word << verdict.after[before];
     }
     void one_rule_for_every_verdict()
     {
         QFETCH(int, hold);
-        QFETCH(bool, listed_before);
-        QFETCH(bool, listed_after);
+        QFETCH(not_applied_word, before);
+        QFETCH(not_applied_word, after);
         headless_controller wall;
         create_two_display_wall(wall);
         held_calibration_store &list = *wall.controller().getHeldCalibrations();
-        list.set_held(kModel, QStringLiteral("WALL-1"), false);
-        list.set_held(kModel, QStringLiteral("WALL-0"), !listed_before);
+        list.set_word(kModel, QStringLiteral("WALL-1"), not_applied_word::restorable);
+        list.set_word(kModel, QStringLiteral("WALL-0"), before);
 
         apply_calibration_verdict(finished_job(0, hold), wall.layout(), list);
-        QCOMPARE(list.not_held(kModel, QStringLiteral("WALL-0")), listed_after);
+        QCOMPARE(list.word(kModel, QStringLiteral("WALL-0")), after);
         // No other display's word changes.
-        QVERIFY(list.not_held(kModel, QStringLiteral("WALL-1")));
+        QCOMPARE(list.word(kModel, QStringLiteral("WALL-1")), not_applied_word::restorable);
+        // The next run reads the same word.
+        wall.restart();
+        QCOMPARE(wall.controller().getHeldCalibrations()->word(kModel, QStringLiteral("WALL-0")), after);
     }
 
     // The display the job read its identity from, else the one at its place.
@@ -167,7 +194,7 @@ private slots:
         headless_controller wall;
         create_two_display_wall(wall);
         held_calibration_store &list = *wall.controller().getHeldCalibrations();
-        list.set_held(kModel, QStringLiteral("WALL-1"), false);
+        list.set_word(kModel, QStringLiteral("WALL-1"), not_applied_word::restorable);
 
         fake_worker_gate gate;
         gate.set_outcome([](job_list_item &job) {
@@ -186,6 +213,7 @@ private slots:
         QVERIFY(!list.not_held(kModel, QStringLiteral("WALL-1")));
         QCOMPARE(heard, (QMap<int, bool>{{0, true}, {1, false}}));
 
+        QCOMPARE(list.wait_for_file(), 0);
         held_calibration_store next_run(list.path());
         QCOMPARE(next_run.load(), 0);
         QVERIFY(next_run.not_held(kModel, QStringLiteral("WALL-0")));
@@ -236,6 +264,7 @@ private slots:
         QVERIFY(wall.controller().getHeldCalibrations()->not_held(kModel, QStringLiteral("WALL-0")));
         QVERIFY(!wall.controller().getHeldCalibrations()->not_held(kModel, QStringLiteral("WALL-1")));
         QCOMPARE(wall.controller().getRunsUnderWay()->size(), 0);
+        QCOMPARE(wall.controller().getRunsUnderWay()->wait_for_file(), 0);
         held_calibration_store next_run(runs_path);
         QCOMPARE(next_run.load(), 0);
         QCOMPARE(next_run.size(), 0);
@@ -244,24 +273,69 @@ private slots:
         QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-0")));
     }
 
-    // The notes are written by the jobs' threads and the list's own, never
-    // by the interface thread, which runs the pool.
-    void the_interface_thread_writes_no_note()
+    // Both lists are written by their writer's thread, never by the
+    // interface thread, which runs the pool and takes in the verdicts; the
+    // list the window reads changes at once.
+    void the_interface_thread_writes_no_list()
     {
         headless_controller wall;
         create_two_display_wall(wall);
         held_calibration_runs &runs = *wall.controller().getRunsUnderWay();
-        const file_writers writers(held_calibration_store::runs_under_way_path());
+        held_calibration_store &not_held = *wall.controller().getHeldCalibrations();
+        const file_writers writers;
 
         fake_worker_gate gate;
+        gate.set_outcome([](job_list_item &job) { job.job_parameters.calibration_hold = kCalibrationNotHeld; });
         gate.release_all();
         QueryThreadPool pool(fake_workers(gate), QueryThreadPool::kMaxRunning);
         pool.add_job(QList<job_list_item>{calibration_job(1, 0), calibration_job(2, 1)});
         QTRY_COMPARE(pool.running_count(), 0);
-        QTRY_COMPARE(runs.size(), 0);
-        const QList<QThread *> threads = writers.threads();
-        QCOMPARE(threads.size(), 4); // two starts, two ends
-        QVERIFY(!threads.contains(QThread::currentThread()));
+        QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-0")));
+        QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-1")));
+        // Said by hand, too.
+        not_held.set_word(kModel, QStringLiteral("WALL-9"), not_applied_word::reference_changed);
+        QCOMPARE(not_held.word(kModel, QStringLiteral("WALL-9")), not_applied_word::reference_changed);
+        QCOMPARE(runs.size(), 0);
+        write_queued_ends(runs);
+        QCOMPARE(not_held.wait_for_file(), 0);
+
+        const QList<QThread *> note_writers = writers.threads(held_calibration_store::runs_under_way_path());
+        QCOMPARE(note_writers.size(), 4); // two starts, two ends
+        QVERIFY(!note_writers.contains(QThread::currentThread()));
+        const QList<QThread *> word_writers = writers.threads(not_held.path());
+        QCOMPARE(word_writers.size(), 3); // two verdicts, one by hand
+        QVERIFY(!word_writers.contains(QThread::currentThread()));
+    }
+
+    // A full disk in the lists' folder ends no run: each job ends, its
+    // display's word is in the list the window reads, and the writer tells
+    // which file could not be written and why.
+    void a_full_disk_ends_no_run()
+    {
+        headless_controller wall;
+        create_two_display_wall(wall);
+        held_calibration_writer &writer = *wall.controller().getHeldCalibrationWriter();
+        held_calibration_store &not_held = *wall.controller().getHeldCalibrations();
+        QSignalSpy failed(&writer, &held_calibration_writer::write_failed);
+        const full_disk disk;
+
+        fake_worker_gate gate;
+        gate.set_outcome([](job_list_item &job) { job.job_parameters.calibration_hold = kCalibrationNotHeld; });
+        gate.release_all();
+        QueryThreadPool pool(fake_workers(gate), QueryThreadPool::kMaxRunning);
+        QSignalSpy results(&pool, &QueryThreadPool::send_job_results);
+        pool.add_job(QList<job_list_item>{calibration_job(1, 0), calibration_job(2, 1)});
+        QTRY_COMPARE(results.count(), 2);
+        QTRY_COMPARE(pool.running_count(), 0);
+        QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-0")));
+        QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-1")));
+        QCOMPARE(wall.controller().getRunsUnderWay()->wait_for_file(), int(kSaveFileWriteFailed));
+        QCOMPARE(not_held.wait_for_file(), int(kSaveFileWriteFailed));
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QCOMPARE(writer.unwritten(),
+                 (QHash<QString, QString>{{not_held.path(), reason},
+                                          {held_calibration_store::runs_under_way_path(), reason}}));
+        QCOMPARE(failed.count(), 6); // two verdicts, two starts, two ends
     }
 
     // A job cancelled before it started on a display whose other job runs:
@@ -283,7 +357,7 @@ private slots:
         QSignalSpy cancelled(&pool, &QueryThreadPool::pending_job_cancelled);
         pool.stop_job_by_id(2);
         QCOMPARE(cancelled.count(), 1);
-        write_queued_ends(runs, runs_path);
+        write_queued_ends(runs);
         QVERIFY(noted_on_disk(runs_path, QStringLiteral("WALL-0")));
 
         gate.release_all();

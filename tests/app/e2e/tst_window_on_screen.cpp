@@ -384,7 +384,7 @@ void tst_window_on_screen::stays_inside_the_screen_along_the_road()
     for (int index = 0; index < 3; ++index) {
         display_layout_item item;
         g_master->getLayoutManager()->get_item(index, item);
-        g_master->getHeldCalibrations()->set_held(item.model_name, item.serial_number, false);
+        g_master->getHeldCalibrations()->set_word(item.model_name, item.serial_number, not_applied_word::restorable);
     }
     actions.updateControlsStatus();
     QCoreApplication::processEvents();

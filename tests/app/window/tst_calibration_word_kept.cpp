@@ -209,6 +209,8 @@ private:
         // The run ends without closing its window: the mark stays set, and
         // the list is on the disk as the crash found it.
         const QString list = g_master->getHeldCalibrations()->path();
+        // As the crash finds it: every change written.
+        [&] { QCOMPARE(g_master->getHeldCalibrations()->wait_for_file(), 0); }();
         const QByteArray at_the_crash = file_bytes(list);
         m_fixture->close_window();
         shutdown_marker::write(true);

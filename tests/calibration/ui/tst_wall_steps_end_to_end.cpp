@@ -706,7 +706,7 @@ private slots:
         display_layout_item first;
         w.layout().get_item(0, first);
         held_calibration_store &not_held = *w.controller().controller().getHeldCalibrations();
-        QCOMPARE(not_held.set_held(first.model_name, first.serial_number, false), 0);
+        not_held.set_word(first.model_name, first.serial_number, not_applied_word::restorable);
         const QString three_of_four = QStringLiteral("3 of 4 completed\n(1 not applied)");
         auto *step_4 = w.part<QLabel>("calibrate_display_status_label");
         auto *all = w.part<QPushButton>("calibrate_all_display_pushButton");
