@@ -2,11 +2,10 @@
 
 #include "app/splash_screen_view.h"
 #include "app/window/Tessaline.h"
+#include "app/window/held_calibration_start_report.h"
 #include "app/window/information_dialog_host.h"
 #include "controller/MasterControl.h"
-#include "controller/held_calibration.h"
 #include "controller/held_calibration_runs.h"
-#include "controller/held_calibration_store.h"
 #include "controller/speech_setup.h"
 #include "controller/startup_views.h"
 #include "jobs/QueryThreadPool.h"
@@ -64,15 +63,6 @@ void report_unreadable_preferences(const CPreferences &preferences)
     show_notice_box(nullptr, text, nullptr, QMessageBox::Warning, true, false);
 }
 
-// A list kept beside the preferences (held_calibration.h): a file of it
-// that could not be read is told of once, at the start after it happened.
-void report_held_calibration_file(held_calibration_list which, const held_calibration_store &read)
-{
-    const QString refused = held_calibration_file_refused_text(which, read);
-    if (!refused.isEmpty())
-        show_notice_box(nullptr, refused, nullptr, QMessageBox::Warning, true, false);
-}
-
 void start_speech(MasterControl &controller)
 {
     QTextToSpeech *engine = create_text_to_speech_engine(nullptr);
@@ -87,8 +77,8 @@ void start_speech(MasterControl &controller)
 void start(MasterControl &controller)
 {
     report_unreadable_preferences(*controller.getPreferences());
-    report_held_calibration_file(held_calibration_list::not_applied, *controller.getHeldCalibrations());
-    report_held_calibration_file(held_calibration_list::runs_under_way, controller.getRunsUnderWay()->last_run());
+    // A write of either list that fails, also one of this start, the window's status bar says.
+    report_unread_held_calibration_files(*controller.getHeldCalibrations(), controller.getRunsUnderWay()->last_run());
     controller.setQueryThreadPool(new QueryThreadPool());
     controller.setSplash(std::make_unique<splash_screen_view>());
     controller.loadModelList(QString::fromLatin1(kModelsTable));

@@ -42,7 +42,8 @@ QString calibration_not_held_advice()
 namespace {
 
 // What each list's file means to the operator when it could not be read or
-// written; in the order of held_calibration_list.
+// could not be written, for a crash meanwhile; in the order of
+// held_calibration_list.
 struct list_texts
 {
     const char *name;
@@ -54,15 +55,18 @@ const list_texts kListTexts[] = {
     {QT_TRANSLATE_NOOP("held_calibration", "The list of displays that do not hold their calibration"),
      QT_TRANSLATE_NOOP("held_calibration", "A display that was on it reads \"Calibrated\" although it may not hold "
                                            "its calibration: calibrate it again or restore its calibration."),
-     QT_TRANSLATE_NOOP("held_calibration", "The window says so until the program ends, but not after a restart.")},
+     QT_TRANSLATE_NOOP("held_calibration", "Until it is written, a display that does not hold its calibration reads "
+                                           "\"Calibration not applied\" only while the program runs: after a crash "
+                                           "or a restart it would read \"Calibrated\".")},
     {QT_TRANSLATE_NOOP("held_calibration", "The list of displays whose calibration a job was changing"),
      QT_TRANSLATE_NOOP("held_calibration", "If the program ended in the middle of a calibration, a table upload, a "
                                            "restore or an engine set-up, the display it was changing may have been "
                                            "left half changed, yet reads \"Calibrated\": verify the displays "
                                            "(Verify All) and restore the calibration (Restore Calibration) of any "
                                            "display that does not look as calibrated, or calibrate it again."),
-     QT_TRANSLATE_NOOP("held_calibration", "Should the program end before those jobs do, the next start will not "
-                                           "know which displays they were changing.")},
+     QT_TRANSLATE_NOOP("held_calibration", "Should the program end (a crash) before those jobs do, the next start "
+                                           "will not know which displays they were changing: a display left half "
+                                           "changed would read \"Calibrated\".")},
 };
 
 const list_texts &texts_of(held_calibration_list list)
@@ -98,4 +102,25 @@ QString held_calibration_file_unwritten_text(held_calibration_list list, const Q
     const list_texts &texts = texts_of(list);
     return QCoreApplication::translate(kContext, "%1 could not be written to \"%2\": %3. %4")
         .arg(translated(texts.name), QDir::toNativeSeparators(path), reason, translated(texts.unwritten));
+}
+
+QString held_calibration_file_written_again_text(held_calibration_list list, const QString &path)
+{
+    return QCoreApplication::translate(kContext, "%1 (\"%2\") is written again.")
+        .arg(translated(texts_of(list).name), QDir::toNativeSeparators(path));
+}
+
+QString held_calibration_file_set_aside_text(held_calibration_list list, const QString &path, const QString &kept_path,
+                                             const QString &link_target)
+{
+    const QString name = translated(texts_of(list).name);
+    if (link_target.isEmpty())
+        return QCoreApplication::translate(kContext, "%1 (\"%2\"), which could not be read at start, is kept as "
+                                                     "\"%3\"; the list is written to a file of its own.")
+            .arg(name, QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept_path));
+    return QCoreApplication::translate(kContext, "%1 (\"%2\") was a symbolic link to \"%3\": the link is kept as "
+                                                 "\"%4\", the file it leads to is left as it was, and the list is "
+                                                 "written to a file of its own.")
+        .arg(name, QDir::toNativeSeparators(path), QDir::toNativeSeparators(link_target),
+             QDir::toNativeSeparators(kept_path));
 }

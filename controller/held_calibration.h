@@ -49,6 +49,13 @@ enum class held_calibration_list { not_applied, runs_under_way };
 // for the displays. Empty when the file was read.
 QString held_calibration_file_refused_text(held_calibration_list list, const held_calibration_store &store);
 // What is told when |list|'s file could not be written: its path, the
-// system's reason and what that means for the displays.
+// system's reason and what a crash would then mean for the displays.
 QString held_calibration_file_unwritten_text(held_calibration_list list, const QString &path,
                                              const QString &reason);
+// What is told when |list|'s file is written again after that.
+QString held_calibration_file_written_again_text(held_calibration_list list, const QString &path);
+// What is told when what stood in the place of |list|'s file at |path|
+// went aside to |kept_path| while the program ran: a link to |link_target|,
+// or (|link_target| empty) a file that could not be read at start.
+QString held_calibration_file_set_aside_text(held_calibration_list list, const QString &path, const QString &kept_path,
+                                             const QString &link_target);

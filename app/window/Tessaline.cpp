@@ -2,6 +2,8 @@
 
 #include "controller/MasterControl.h"
 #include "controller/controls_status.h"
+#include "controller/held_calibration_runs.h"
+#include "controller/held_calibration_store.h"
 #include "controller/layout_manager.h"
 #include "controller/master_globals.h"
 #include "shell/frame_pacer.h"
@@ -11,6 +13,7 @@
 #include "app/window/dialog_hooks.h"
 #include "app/window/dock_column_fit.h"
 #include "app/window/dock_scroll_area.h"
+#include "app/window/held_calibration_status_label.h"
 #include "app/window/shutdown_marker.h"
 #include "app/window/window_placement.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
@@ -192,6 +195,11 @@ void Tessaline::createStatusBarLabels()
     m_backupWarningLabel->setObjectName(QStringLiteral("backupWarningLabel"));
     statusBar()->addWidget(m_backupWarningLabel, 1);
     m_backupWarningLabel->hide();
+    statusBar()->addWidget(new held_calibration_status_label(*g_master->getHeldCalibrationWriter(),
+                                                             g_master->getHeldCalibrations()->path(),
+                                                             g_master->getRunsUnderWay()->last_run().path(),
+                                                             statusBar()),
+                           1);
     refreshOperationsLabel();
     if (basic_monitor *monitor = g_master->getMonitor())
         connect(monitor, &basic_monitor::com_port_changed, m_portLabel, &QLabel::setText);

@@ -526,8 +526,14 @@ private slots:
         QCOMPARE(QFileInfo(kept).symLinkTarget(), elsewhere);
         // At start, the start says it (held_calibration_file_refused_text).
         QCOMPARE(set_aside.count(), at_start ? 0 : 1);
-        if (!at_start)
+        if (!at_start) {
             QCOMPARE(set_aside.first(), (QVariantList{m_path, kept, elsewhere}));
+            const QString text = held_calibration_file_set_aside_text(list, m_path, kept, elsewhere);
+            QVERIFY2(text.contains(QStringLiteral("(\"%1\") was a symbolic link to \"%2\": the link is kept as "
+                                                  "\"%3\", the file it leads to is left as it was")
+                                       .arg(m_path, elsewhere, kept)),
+                     qPrintable(text));
+        }
     }
 
     // A link put in the list's place at the worst moment, while the file is

@@ -1,0 +1,220 @@
+// What the operator is told of the two lists kept beside the preferences:
+// at start, a list that could not be read, in a box that stays until it is
+// closed and in the log; while running, in the status bar, a list that
+// cannot be written (also from before the window), that it is written
+// again, and a link found in its place.
+#include "app/window/held_calibration_start_report.h"
+#include "controller/held_calibration.h"
+#include "controller/held_calibration_runs.h"
+#include "controller/held_calibration_store.h"
+#include "controller/master_globals.h"
+#include "display_protocol/wait_service.h"
+#include "main_window_fixture.h"
+#include "shell/own_file.h"
+#include "shell/save_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const QString kModel = QStringLiteral("VW-5520L");
+
+// The warnings of the main window's log, as they are written.
+class logged_warnings
+{
+public:
+    logged_warnings()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&keep);
+    }
+    ~logged_warnings() { qInstallMessageHandler(s_previous); }
+    logged_warnings(const logged_warnings &) = delete;
+    logged_warnings &operator=(const logged_warnings &) = delete;
+
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "tessaline.mainwindow") == 0)
+            s_lines << text;
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// The lists' folder is full while it stands.
+class full_disk
+{
+public:
+    full_disk()
+    {
+        set_own_file_check([](const QString &) { return ENOSPC; });
+    }
+    ~full_disk() { set_own_file_check({}); }
+};
+
+QLabel *list_warning(Tessaline &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("listWarningLabel"));
+}
+
+held_calibration_store &not_held()
+{
+    return *g_master->getHeldCalibrations();
+}
+
+QString full_disk_text(const QString &path)
+{
+    return held_calibration_file_unwritten_text(held_calibration_list::not_applied, path,
+                                                QString::fromLocal8Bit(std::strerror(ENOSPC)));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(held_calibration_list)
+
+class tst_held_calibration_said : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { set_own_file_check({}); }
+
+    // A list whose file could not be read is lost: the start says so in a
+    // box that outlasts any countdown by far, and in the log.
+    void an_unread_list_is_said_until_closed_data()
+    {
+        QTest::addColumn<held_calibration_list>("list");
+        QTest::newRow("not applied") << held_calibration_list::not_applied;
+        QTest::newRow("runs under way") << held_calibration_list::runs_under_way;
+    }
+    void an_unread_list_is_said_until_closed()
+    {
+        QFETCH(held_calibration_list, list);
+        main_window_fixture fixture;
+        const QString path = list == held_calibration_list::not_applied ? held_calibration_store::default_path()
+                                                                        : held_calibration_store::runs_under_way_path();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a list of displays");
+        damaged.close();
+        fixture.wall().restart();
+        const held_calibration_store &read =
+            list == held_calibration_list::not_applied ? not_held() : g_master->getRunsUnderWay()->last_run();
+        const QString text = held_calibration_file_refused_text(list, read);
+        QVERIFY(!text.isEmpty());
+
+        // Twice the minute a countdown gives a box, on ticks of the same
+        // timer as a countdown's.
+        constexpr int kTwoMinutes = 120;
+        int ticks = 0;
+        QString seen;
+        QTimer clock;
+        clock.setInterval(wait_service::timer_interval_ms(1000));
+        connect(&clock, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || ++ticks < kTwoMinutes)
+                return;
+            seen = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        clock.start();
+        const logged_warnings log;
+        report_unread_held_calibration_files(not_held(), g_master->getRunsUnderWay()->last_run());
+        QCOMPARE(seen, text);
+        QCOMPARE(log.lines(), QStringList{text});
+    }
+
+    // Said in the status bar, once for a run of failures, and again when the
+    // list is written again; never in a box.
+    void a_list_that_cannot_be_written_is_said_once_and_when_back()
+    {
+        main_window_fixture fixture;
+        Tessaline &window = fixture.window();
+        QLabel *warning = list_warning(window);
+        QVERIFY(warning);
+        QVERIFY(warning->isHidden());
+        const QString path = not_held().path();
+        const QString cannot = full_disk_text(path);
+        modal_box_answerer boxes;
+        const logged_warnings log;
+        {
+            const full_disk disk;
+            for (int display = 0; display < 3; ++display) {
+                not_held().set_word(kModel, QStringLiteral("WALL-%1").arg(display), not_applied_word::restorable);
+                QCOMPARE(not_held().wait_for_file(), int(kSaveFileWriteFailed));
+            }
+            QTRY_COMPARE(warning->text(), cannot);
+            QVERIFY(!warning->isHidden());
+        }
+        not_held().set_word(kModel, QStringLiteral("WALL-0"), not_applied_word::none);
+        QCOMPARE(not_held().wait_for_file(), 0);
+        QTRY_VERIFY(warning->isHidden());
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 held_calibration_file_written_again_text(held_calibration_list::not_applied, path));
+        QCOMPARE(log.lines(), QStringList{cannot});
+        QCOMPARE(boxes.seen().size(), 0);
+    }
+
+    // A failure before the window was made (at start, say) stands in its
+    // status bar from the first.
+    void a_failure_before_the_window_is_said_by_it()
+    {
+        main_window_fixture fixture;
+        {
+            const full_disk disk;
+            not_held().set_word(kModel, QStringLiteral("WALL-0"), not_applied_word::restorable);
+            QCOMPARE(not_held().wait_for_file(), int(kSaveFileWriteFailed));
+        }
+        QLabel *warning = list_warning(fixture.window());
+        QVERIFY(warning);
+        QCOMPARE(warning->text(), full_disk_text(not_held().path()));
+        QVERIFY(!warning->isHidden());
+    }
+
+    // A link put in a list's place while the program runs goes aside, said
+    // as a link; the file it leads to is not touched.
+    void a_link_found_while_running_is_said()
+    {
+        main_window_fixture fixture;
+        Tessaline &window = fixture.window();
+        const QString path = g_master->getRunsUnderWay()->last_run().path();
+        const QString elsewhere = fixture.wall().home_folder() + QStringLiteral("/elsewhere.dat");
+        QFile theirs(elsewhere);
+        QVERIFY(theirs.open(QIODevice::WriteOnly));
+        theirs.write("theirs");
+        theirs.close();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QFile::link(elsewhere, path));
+
+        QCOMPARE(g_master->getRunsUnderWay()->note_start(kModel, QStringLiteral("WALL-0")), 0);
+        QLabel *warning = list_warning(window);
+        const QString said = held_calibration_file_set_aside_text(held_calibration_list::runs_under_way, path,
+                                                                  path + QStringLiteral(".unreadable"), elsewhere);
+        QTRY_COMPARE(warning->text(), said);
+        QVERIFY(said.contains(QStringLiteral("was a symbolic link to")));
+        QVERIFY(theirs.open(QIODevice::ReadOnly));
+        QCOMPARE(theirs.readAll(), QByteArray("theirs"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+    }
+};
+
+QTEST_MAIN(tst_held_calibration_said)
+#include "tst_held_calibration_said.moc"
