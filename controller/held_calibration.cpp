@@ -33,10 +33,24 @@ QString calibration_not_held_text()
 
 QString calibration_not_held_advice()
 {
-    return QCoreApplication::translate(kContext,
-                                       "The display does not hold its calibration: an operation that was cancelled "
-                                       "or failed changed it or left it unfinished. Restore Calibration (Reset/Restore "
-                                       "dock) writes it again, or calibrate the display again.");
+    return QCoreApplication::translate(
+        kContext, "The display does not hold its calibration. After an operation that was cancelled or "
+                  "failed, a Black or White LUT (control panel), Initialize or Update Uniformity, Restore "
+                  "Calibration (Reset/Restore dock) writes it again, or calibrate the display again (after a Black "
+                  "or White LUT, Normal LUT also puts the table back). After Update Calibration or Reset to Factory "
+                  "Calibration only a new calibration of the display clears this.");
+}
+
+QString calibration_not_held_advice(not_applied_word word)
+{
+    if (word != not_applied_word::reference_changed)
+        return calibration_not_held_advice();
+    return QCoreApplication::translate(
+        kContext, "The display does not hold its calibration: its colour reference was changed (Update "
+                  "Calibration or Reset to Factory Calibration), and the calibration kept for it was found through "
+                  "the former reference. Restore Calibration writes it again, but it no longer brings the display "
+                  "to the target, so the display reads \"Calibration not applied\" until a calibration of it ends "
+                  "well: calibrate it again.");
 }
 
 namespace {

@@ -35,8 +35,11 @@ calibration_state calibration_state_of(const display_layout_item &item, const CA
 
 // What the wall view and the summary call such a display, on two lines.
 QString calibration_not_held_text();
-// Why, and how to put the calibration back.
+// Why displays come to read so, and what clears the word on each road.
 QString calibration_not_held_advice();
+// The same for a display with |word|: with the word only a calibration
+// clears, why the word stays and that the display must be calibrated again.
+QString calibration_not_held_advice(not_applied_word word);
 
 // The two lists kept beside the preferences (held_calibration_store): the
 // displays that do not hold their calibration, and the displays whose

@@ -110,7 +110,8 @@ summary_cell status_cell(const display_layout_item &item, const wall_display &di
         return cell;
     if (calibration_of(display) == calibration_state::not_applied) {
         cell.icon = QString::fromLatin1(kAlertIcon);
-        cell.tooltip = calibration_not_held_advice();
+        cell.tooltip = calibration_not_held_advice(display.reference_changed ? not_applied_word::reference_changed
+                                                                             : not_applied_word::restorable);
         return cell;
     }
     if (record.engine_calibrated_word != 0) {

@@ -17,8 +17,10 @@ QList<wall_display> read_wall_displays(const layout_manager &layout, const CMoni
             monitor_tracker_item key(display.item.model_name, display.item.serial_number);
             display.has_record = records.GetAdjustValue(key) >= 0;
             display.record = key;
-            display.listed_not_held =
-                not_held && not_held->not_held(display.item.model_name, display.item.serial_number);
+            const not_applied_word word =
+                not_held ? not_held->word(display.item.model_name, display.item.serial_number) : not_applied_word::none;
+            display.listed_not_held = word != not_applied_word::none;
+            display.reference_changed = word == not_applied_word::reference_changed;
         }
         displays.append(display);
     }

@@ -21,6 +21,7 @@ struct wall_display
     bool has_record = false;
     CAdjustValue record; // the store's default record when has_record is false
     bool listed_not_held = false;
+    bool reference_changed = false; // listed with the word only a calibration clears
 };
 
 // Every index of |layout| in order, each with its record copied out of

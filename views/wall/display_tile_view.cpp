@@ -3,6 +3,7 @@
 #include "colour/CAdjustValue.h"
 #include "colour/CTargetValue.h"
 #include "controller/held_calibration.h"
+#include "controller/held_calibration_store.h"
 #include "display_protocol/job_result.h"
 #include "shell/error_code_table.h"
 #include "shell/string_resource.h"
@@ -137,8 +138,11 @@ QString tooltip_of(const display_layout_item &item, const tile_facts &facts, boo
     // Between a calibration and its table, or while a run that may put it
     // right is under way, the advice would blame an operation that has not ended.
     const bool job_under_way = item.job_status.running > 0 || item.job_status.pending > 0;
-    if (not_held && !job_under_way)
-        tip += picture_line("alerts_yellow_icon_20", calibration_not_held_advice().toHtmlEscaped());
+    if (not_held && !job_under_way) {
+        const not_applied_word word =
+            facts.reference_changed ? not_applied_word::reference_changed : not_applied_word::restorable;
+        tip += picture_line("alerts_yellow_icon_20", calibration_not_held_advice(word).toHtmlEscaped());
+    }
     tip += last_job_line(item.job_status);
     return tip;
 }
@@ -252,6 +256,9 @@ tile_facts tile_facts_of(const display_layout_item &item, const tile_inputs &inp
     if (calibration != calibration_state::uncalibrated) {
         facts.calibrated = true;
         facts.not_applied = calibration == calibration_state::not_applied;
+        facts.reference_changed = facts.not_applied
+                                  && inputs.not_held->word(item.model_name, item.serial_number)
+                                         == not_applied_word::reference_changed;
         facts.without_sensor = record.engine_no_sensor_flag != 0;
         facts.intensity_off_target = calibrated_off_target(record, target);
         facts.rgb_gains = record.calibration_mode == CAdjustValue::kModeGains;

@@ -21,6 +21,7 @@ struct tile_facts
 {
     bool calibrated = false;
     bool not_applied = false;           // calibrated, but the display does not hold it
+    bool reference_changed = false;     // not applied, and only a calibration clears that
     bool measured = false;
     bool visual_trim = false;
     bool intensity_off_target = false;  // calibrated white too far from the target

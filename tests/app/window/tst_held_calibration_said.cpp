@@ -8,10 +8,13 @@
 #include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
 #include "controller/master_globals.h"
+#include "dialogs/information_summary.h"
+#include "dialogs/wall_display_records.h"
 #include "display_protocol/wait_service.h"
 #include "main_window_fixture.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
+#include "views/wall/display_tile_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,6 +91,7 @@ QString full_disk_text(const QString &path)
 } // namespace
 
 Q_DECLARE_METATYPE(held_calibration_list)
+Q_DECLARE_METATYPE(not_applied_word)
 
 class tst_held_calibration_said : public QObject
 {
@@ -95,6 +99,56 @@ class tst_held_calibration_said : public QObject
 
 private slots:
     void cleanup() { set_own_file_check({}); }
+
+    // A display reading "Calibration not applied" tells, on its tile and in
+    // the Summary, what clears its word: for one whose colour reference
+    // changed, that only a calibration does, and why.
+    void the_tooltips_say_what_clears_the_word_data()
+    {
+        QTest::addColumn<not_applied_word>("word");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a restore clears it")
+            << not_applied_word::restorable
+            << QStringList{QStringLiteral("a Black or White LUT (control panel), Initialize or Update Uniformity, "
+                                          "Restore Calibration (Reset/Restore dock) writes it again"),
+                           QStringLiteral("After Update Calibration or Reset to Factory Calibration only a new "
+                                          "calibration of the display clears this.")};
+        QTest::newRow("only a calibration clears it")
+            << not_applied_word::reference_changed
+            << QStringList{QStringLiteral("its colour reference was changed (Update Calibration or Reset to "
+                                          "Factory Calibration), and the calibration kept for it was found through "
+                                          "the former reference."),
+                           QStringLiteral("it no longer brings the display to the target"),
+                           QStringLiteral("calibrate it again.")};
+    }
+    void the_tooltips_say_what_clears_the_word()
+    {
+        QFETCH(not_applied_word, word);
+        QFETCH(QStringList, told);
+        headless_controller wall;
+        wall.create_wall(1, 1);
+        CAdjustValue record;
+        record.SetCalibrationDateTime(QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC));
+        wall.store_record(0, record, kModel, QStringLiteral("WALL-0"));
+        not_held().set_word(kModel, QStringLiteral("WALL-0"), word);
+        const wall_display display = read_wall_displays(wall.layout(), wall.records(), &not_held()).first();
+
+        const CTargetValue target;
+        tile_inputs inputs;
+        inputs.record = &display.record;
+        inputs.target = &target;
+        inputs.not_held = &not_held();
+        const tile_view tile = tile_view_of(display.item, inputs);
+        QCOMPARE(tile.status_text, calibration_not_held_text());
+        QString summary;
+        for (const std::optional<summary_cell> &cell : build_summary_row(display, target, {}).connection)
+            if (cell && cell->text == calibration_not_held_text().replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                summary = cell->tooltip;
+        for (const QString &text : told) {
+            QVERIFY2(tile.tooltip.contains(text.toHtmlEscaped()), qPrintable(tile.tooltip));
+            QVERIFY2(summary.contains(text), qPrintable(summary));
+        }
+    }
 
     // A list whose file could not be read is lost: the start says so in a
     // box that outlasts any countdown by far, and in the log.
