@@ -943,12 +943,15 @@ void tst_project_backups::a_copy_past_a_file_size_limit_ends_nothing()
 
 void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_back_data()
 {
-    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("file in place of the folder") << false << "Not a directory";
+    QTest::newRow("file in place of the folder") << "file" << "Not a directory";
+    // The folder's own reason, which nothing that can be seen afterwards
+    // tells: as a full disk or a quota would.
+    QTest::newRow("link in a loop in place of the folder") << "loop" << "Too many levels of symbolic links";
     // As a full disk or a quota would; in a child, as the limit's signal
     // ends a process that does not ignore it.
-    QTest::newRow("file size limit") << true << "File too large";
+    QTest::newRow("file size limit") << "size limit" << "File too large";
 }
 
 // Copies that keep failing through a run of changes are said once, in the
@@ -956,8 +959,9 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
 // the next copy written says that they are written again.
 void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_back()
 {
-    QFETCH(bool, sizeLimit);
+    QFETCH(QString, obstacle);
     QFETCH(QString, reason);
+    const bool sizeLimit = obstacle == QLatin1String("size limit");
     if (sizeLimit && !in_row_child()) {
         run_current_row_in_child(*this);
         return;
@@ -982,6 +986,8 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
         if (sizeLimit) {
             limit.emplace(rlim_t(size / 2), file_size_limit::leaving_the_signal);
             QVERIFY(limit->active());
+        } else if (obstacle == QLatin1String("loop")) {
+            QCOMPARE(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(folder).constData()), 0);
         } else {
             QVERIFY(touch(folder));
         }
