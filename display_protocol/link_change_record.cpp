@@ -125,7 +125,10 @@ bool link_change_record::give_back(basic_monitor &link)
     bool answering = true;
     for (auto it = changes.crbegin(); it != changes.crend() && answering; ++it) {
         if (!it->found) {
+            // The read before the write failed: the display does not hold
+            // what it held, and the task that gives back has not ended well.
             whole = false;
+            note_give_back_status(basic_monitor::kNotSupported);
             continue;
         }
         uint value = static_cast<uint>(*it->found);

@@ -54,7 +54,9 @@ public:
     // back. Afterwards display_changed() is the negation of that.
     bool give_back(basic_monitor &link);
     // The first error a write-back or the save of the last give_back met,
-    // else 0 (also when it was not whole only for what no value gives back).
+    // basic_monitor::kNotSupported for a control whose earlier value no
+    // read found, else 0 (also when it was not whole only for what no value
+    // gives back).
     int give_back_status() const { return m_give_back_status; }
 
 private:

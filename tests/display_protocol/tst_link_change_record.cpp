@@ -145,8 +145,8 @@ private slots:
     }
 
     // A control whose value could not be read is written all the same, but
-    // cannot be given back: the display does not hold what it held. What
-    // can be given back still is.
+    // cannot be given back: the display does not hold what it held, and the
+    // give-back says why it failed. What can be given back still is.
     void an_unreadable_control_cannot_be_given_back()
     {
         recorded_link l;
@@ -161,6 +161,7 @@ private slots:
         QCOMPARE(l.control(kBrightness), 80);
 
         QVERIFY(!l.record.give_back(l.m.monitor));
+        QCOMPARE(l.record.give_back_status(), int(basic_monitor::kNotSupported));
         QVERIFY(l.record.display_changed());
         QCOMPARE(l.control(kContrast), 40);
         QCOMPARE(l.control(kBrightness), 80);

@@ -311,22 +311,45 @@ private slots:
 
     // A task that gives back what it changed, did its work and then could
     // not put a setting back fails: the display shows what it left there.
+    // So does one that wrote a setting whose earlier value no read found.
+    void a_setting_not_given_back_fails_the_job_data()
+    {
+        QTest::addColumn<bool>("read_spoilt");
+        QTest::newRow("the write-back refused") << false;
+        QTest::newRow("the read before the write spoilt") << true;
+    }
     void a_setting_not_given_back_fails_the_job()
     {
+        QFETCH(bool, read_spoilt);
+        static simulated_wall *wall = nullptr;
+        static int display = -1;
+        static bool spoil_read = false;
+        wall = &m_wall;
+        display = m_display;
+        spoil_read = read_spoilt;
         installed_task measuring(JOB_TASK_MEASURE_PRIMARIES, [](CPDLANConnectionObject &worker) {
             basic_monitor &link = worker.link();
+            if (spoil_read) {
+                // The one attempt at the read the link makes before the write
+                // comes back damaged; the write is taken.
+                link.set_retry_count(1);
+                wall->set_fault(display, sim_fault_kind::corrupt_check, 1);
+                return link.set_brightness(41);
+            }
             int value = 0, max = 0;
             link.get_brightness(value, max);
             link.set_brightness(value + 1);
             return 0;
         });
         m_wall.with_display(m_display, [](sim_display &d) { d.controls.set(control_code::kBrightness, 40, 100); });
-        m_wall.refuse_writes(m_display, control_code::kBrightness, 1, 40);
+        if (!read_spoilt)
+            m_wall.refuse_writes(m_display, control_code::kBrightness, 1, 40);
         CPDLANConnectionObject worker;
         worker_recorder seen(worker);
         worker.set_job(lan_job({JOB_TASK_MEASURE_PRIMARIES}));
         worker.run();
         QVERIFY(seen.result().job_parameters.error_code != 0);
+        QVERIFY(!seen.result().job_parameters.error_text.isEmpty());
         QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(kCalibrationNotHeld));
         QCOMPARE(m_wall.with_display(m_display, [](sim_display &d) { return int(d.controls.value(control_code::kBrightness)); }),
                  41);
