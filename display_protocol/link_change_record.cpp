@@ -116,7 +116,7 @@ bool link_change_record::give_back(basic_monitor &link)
 {
     const QList<change> changes = std::exchange(m_changes, {});
     const bool saved = std::exchange(m_saved, false);
-    bool whole = !std::exchange(m_unrestorable, false);
+    bool whole = !m_unrestorable;
     m_read.clear();
     m_give_back_status = link_status::kOk;
     const basic_monitor::change_recording unrecorded(link, nullptr);

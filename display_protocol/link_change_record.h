@@ -42,6 +42,10 @@ public:
     // or a table was written and not given back whole. A save alone stores
     // what the display shows and changes nothing.
     bool display_changed() const;
+    // Whether a write that no value gives back went out (a table block, a
+    // table committed or applied, an engine procedure started): a give-back
+    // does not undo it.
+    bool wrote_beyond_give_back() const { return m_unrestorable; }
     // Writes each changed control back to the value it was found with, the
     // last changed first, one attempt each (also after a stop), and ends
     // with a save where one was made. A write-back of the engine switch gets

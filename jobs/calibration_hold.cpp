@@ -34,14 +34,14 @@ constexpr task_row kProgramRows[] = {
     {JOB_TASK_LUT_READ_TEST, leaves::operators_own, back::never},
     {JOB_TASK_INITIALIZE_AND_UPDATE_LUTS, leaves::other_settings, back::never},
     {JOB_TASK_IR_SEQUENCE, leaves::operators_own, back::never},
-    {JOB_TASK_CALIBRATE, leaves::kept_calibration, back::on_failure},
+    {JOB_TASK_CALIBRATE, leaves::new_calibration, back::on_failure},
     {JOB_TASK_SCHEDULE_BANK_12, leaves::operators_own, back::never},
     {JOB_TASK_HOLIDAYS, leaves::operators_own, back::never},
     {JOB_TASK_GET_SET_VALUE, leaves::operators_own, back::never},
     {JOB_TASK_MEASURE, leaves::other_settings, back::always},
-    {JOB_TASK_UPDATE_CALIBRATION, leaves::other_settings, back::always},
-    {JOB_TASK_RESET_SETTINGS, leaves::other_settings, back::never},
-    {JOB_TASK_INITIALIZE_DISPLAY_ENGINE, leaves::kept_calibration, back::never},
+    {JOB_TASK_UPDATE_CALIBRATION, leaves::new_reference, back::always},
+    {JOB_TASK_RESET_SETTINGS, leaves::new_reference, back::never},
+    {JOB_TASK_INITIALIZE_DISPLAY_ENGINE, leaves::new_calibration, back::never},
     {JOB_TASK_READ_CALIBRATION_HISTORY, leaves::operators_own, back::never},
 };
 
@@ -90,6 +90,11 @@ calibration_hold left_changed(const link_change_record &changes)
     return changes.display_changed() ? kCalibrationNotHeld : kCalibrationAsFound;
 }
 
+bool replaces_every_word(qint32 hold)
+{
+    return hold == kCalibrationMadeAnew || hold == kCalibrationMadeAnewTableToFollow;
+}
+
 } // namespace
 
 QVector<task_row> task_rows()
@@ -119,15 +124,21 @@ give_back_moment gives_back(qint32 task)
 calibration_hold calibration_hold_after(qint32 task, int status, const link_change_record &changes,
                                         const job_list_item &job)
 {
+    const task_leaves left = row_of(task).leaves;
+    // The engine's procedure, once started, has changed the reference
+    // however the task ended.
+    if (left == leaves::new_reference && (status == 0 || changes.wrote_beyond_give_back()))
+        return kCalibrationReferenceChanged;
     if (status != 0)
         return left_changed(changes);
-    switch (row_of(task).leaves) {
-    case leaves::kept_calibration: {
-        const bool table_to_follow = task == JOB_TASK_CALIBRATE && job.job_parameters.follow_up_lut_update != 0;
-        return table_to_follow ? kCalibrationNotHeld : kCalibrationHeld;
-    }
+    switch (left) {
+    case leaves::kept_calibration:
+        return kCalibrationHeld;
     case leaves::copied_calibration:
         return kCalibrationAsFound;
+    case leaves::new_calibration:
+        return job.job_parameters.follow_up_lut_update != 0 ? kCalibrationMadeAnewTableToFollow
+                                                            : kCalibrationMadeAnew;
     default:
         return left_changed(changes);
     }
@@ -135,8 +146,13 @@ calibration_hold calibration_hold_after(qint32 task, int status, const link_chan
 
 calibration_hold calibration_hold_then(qint32 before, calibration_hold after)
 {
-    return after == kCalibrationAsFound && before != kCalibrationHoldUnknown ? static_cast<calibration_hold>(before)
-                                                                             : after;
+    if (before == kCalibrationHoldUnknown || replaces_every_word(after) || after == kCalibrationReferenceChanged)
+        return after;
+    if (after == kCalibrationAsFound || before == kCalibrationReferenceChanged)
+        return static_cast<calibration_hold>(before);
+    if (after == kCalibrationHeld && replaces_every_word(before))
+        return kCalibrationMadeAnew;
+    return after;
 }
 
 calibration_word calibration_word_after(const job_list_item &job)

@@ -49,13 +49,17 @@ enum class task_leaves {
     // Settings of its own (a state to measure in, a special table): a
     // display it left changed does not hold its calibration.
     other_settings,
-    // The calibration the record keeps, written again or made anew; a
-    // calibration that still needs its lookup table is not held until that
-    // table is written.
+    // The calibration the record keeps, written again.
     kept_calibration,
     // The calibration the display holds, copied to further inputs: the
     // word stays as it was.
     copied_calibration,
+    // A calibration made anew, held once its table follows where the run
+    // left one to follow (follow_up_lut_update).
+    new_calibration,
+    // A new colour reference (the engine's factory or updated one), once a
+    // write that no value gives back (the engine's procedure) went out.
+    new_reference,
 };
 
 // One task of the table: what it leaves and when it gives back.
@@ -83,11 +87,15 @@ bool writes_calibration(qint32 task);
 give_back_moment gives_back(qint32 task);
 
 // What |task| of |job| left, having ended with |status|, as |changes| (the
-// record of its writes, after any give-back) tells it.
+// record of its writes, after any give-back) tells it. A calibration that
+// still needs its lookup table is not held until that table is written.
 calibration_hold calibration_hold_after(qint32 task, int status, const link_change_record &changes,
                                         const job_list_item &job);
 // What a job tells after one more of its tasks left |after|: a display the
-// task left as found holds what the tasks before it left.
+// task left as found holds what the tasks before it left, a changed colour
+// reference stays until a calibration is made anew, and a display a
+// calibration of the job made anew and a later task left holding it is
+// calibrated.
 calibration_hold calibration_hold_then(qint32 before, calibration_hold after);
 
 // What a finished job tells about its display.

@@ -188,7 +188,7 @@ private slots:
 
     // A table written block by block, or committed or applied, is no value
     // to write back: the display does not hold what it held, though the
-    // controls the upload changed go back.
+    // controls the upload changed go back and no write-back failed.
     void table_writes_cannot_be_given_back_data()
     {
         QTest::addColumn<QByteArray>("model");
@@ -215,7 +215,9 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(l.record.display_changed());
         QVERIFY(!l.record.give_back(l.m.monitor));
+        QCOMPARE(l.record.give_back_status(), 0);
         QVERIFY(l.record.display_changed());
+        QVERIFY(l.record.wrote_beyond_give_back());
         QCOMPARE(l.control(kColorMode), 1);
     }
 
@@ -306,6 +308,7 @@ private slots:
         QCOMPARE(l.record.display_changed(), started);
         l.m.clear_log();
         QCOMPARE(l.record.give_back(l.m.monitor), !started);
+        QCOMPARE(l.record.wrote_beyond_give_back(), started);
         QVERIFY(l.frames().isEmpty());
     }
 

@@ -14,7 +14,7 @@ class tst_calibration_hold : public QObject
     Q_OBJECT
 
     // What a task's record holds as it ends.
-    enum changed_kind { kNothing, kSettings, kTable };
+    enum changed_kind { kNothing, kSettings, kTable, kProcedure };
 
 private slots:
     void after_a_task_data()
@@ -27,9 +27,9 @@ private slots:
         const int stopped = JOB_RESULT_STOPPED;
         const int failed = -5001;
         QTest::newRow("calibrated, table to follow") << int(JOB_TASK_CALIBRATE) << 0 << int(kSettings) << 1
-                                                     << int(kCalibrationNotHeld);
+                                                     << int(kCalibrationMadeAnewTableToFollow);
         QTest::newRow("calibrated in the gains") << int(JOB_TASK_CALIBRATE) << 0 << int(kSettings) << 0
-                                                 << int(kCalibrationHeld);
+                                                 << int(kCalibrationMadeAnew);
         QTest::newRow("calibration stopped, put back") << int(JOB_TASK_CALIBRATE) << stopped << int(kNothing) << 0
                                                        << int(kCalibrationAsFound);
         QTest::newRow("calibration stopped, changed") << int(JOB_TASK_CALIBRATE) << stopped << int(kSettings) << 0
@@ -42,6 +42,8 @@ private slots:
                                                          << int(kCalibrationAsFound);
         QTest::newRow("restored") << int(JOB_TASK_RESTORE_CALIBRATION_SETTINGS) << 0 << int(kTable) << 0
                                   << int(kCalibrationHeld);
+        QTest::newRow("engine without sensor set up") << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << 0 << int(kTable)
+                                                      << 0 << int(kCalibrationMadeAnew);
         QTest::newRow("engine without sensor stopped") << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << stopped
                                                        << int(kSettings) << 0 << int(kCalibrationNotHeld);
         QTest::newRow("initialized, nothing to change") << int(JOB_TASK_INITIALIZE_DISPLAY) << 0 << int(kNothing)
@@ -52,8 +54,21 @@ private slots:
                                                         << 0 << int(kCalibrationAsFound);
         QTest::newRow("primaries measured, not given back") << int(JOB_TASK_MEASURE_PRIMARIES) << 0 << int(kSettings)
                                                             << 0 << int(kCalibrationNotHeld);
-        QTest::newRow("engine reset") << int(JOB_TASK_RESET_SETTINGS) << 0 << int(kTable) << 0
-                                      << int(kCalibrationNotHeld);
+        // The engine's procedures that change its colour reference: once
+        // started, whatever came after; before, as any other writes.
+        for (int task : {int(JOB_TASK_UPDATE_CALIBRATION), int(JOB_TASK_RESET_SETTINGS)}) {
+            const QByteArray name = task == JOB_TASK_UPDATE_CALIBRATION ? "update" : "reset";
+            QTest::newRow(name + " ended well") << task << 0 << int(kProcedure) << 0
+                                                << int(kCalibrationReferenceChanged);
+            QTest::newRow(name + " stopped once started") << task << stopped << int(kProcedure) << 0
+                                                          << int(kCalibrationReferenceChanged);
+            QTest::newRow(name + " failed once started") << task << failed << int(kProcedure) << 0
+                                                         << int(kCalibrationReferenceChanged);
+            QTest::newRow(name + " failed before a write") << task << failed << int(kNothing) << 0
+                                                           << int(kCalibrationAsFound);
+            QTest::newRow(name + " failed, a setting not given back") << task << failed << int(kSettings) << 0
+                                                                      << int(kCalibrationNotHeld);
+        }
         // The calibration copied to further inputs.
         QTest::newRow("copied to the inputs") << int(JOB_TASK_INPUT_PICTURE_SETTINGS) << 0 << int(kSettings) << 0
                                               << int(kCalibrationAsFound);
@@ -75,6 +90,8 @@ private slots:
             changes.note_write(control_code::kBrightness);
         if (changed == kTable)
             changes.note_unrestorable_write();
+        if (changed == kProcedure)
+            changes.note_write(control_code::kEngineState);
         job_list_item job;
         job.task_list = {task};
         job.job_parameters.follow_up_lut_update = follow_up;
@@ -82,7 +99,10 @@ private slots:
     }
 
     // A later task that left the display as it found it keeps what the
-    // tasks before it left; one that tells held or not held decides.
+    // tasks before it left; one that tells held or not held decides, but
+    // for a changed colour reference, which only a calibration made anew
+    // replaces, and a calibration the job made anew, which a later task
+    // that leaves it held keeps.
     void a_job_of_several_tasks_data()
     {
         QTest::addColumn<int>("before");
@@ -98,6 +118,23 @@ private slots:
                                              << int(kCalibrationHeld);
         QTest::newRow("not held after held") << int(kCalibrationHeld) << int(kCalibrationNotHeld)
                                              << int(kCalibrationNotHeld);
+        const int changed = kCalibrationReferenceChanged;
+        QTest::newRow("held after a changed reference") << changed << int(kCalibrationHeld) << changed;
+        QTest::newRow("not held after a changed reference") << changed << int(kCalibrationNotHeld) << changed;
+        QTest::newRow("as found after a changed reference") << changed << int(kCalibrationAsFound) << changed;
+        QTest::newRow("a changed reference after held") << int(kCalibrationHeld) << changed << changed;
+        QTest::newRow("calibrated after a changed reference") << changed << int(kCalibrationMadeAnew)
+                                                              << int(kCalibrationMadeAnew);
+        QTest::newRow("calibrated, table to follow, after a changed reference")
+            << changed << int(kCalibrationMadeAnewTableToFollow) << int(kCalibrationMadeAnewTableToFollow);
+        QTest::newRow("calibrated after not held") << int(kCalibrationNotHeld) << int(kCalibrationMadeAnew)
+                                                   << int(kCalibrationMadeAnew);
+        QTest::newRow("held after calibrated") << int(kCalibrationMadeAnew) << int(kCalibrationHeld)
+                                               << int(kCalibrationMadeAnew);
+        QTest::newRow("its table written after calibrated")
+            << int(kCalibrationMadeAnewTableToFollow) << int(kCalibrationHeld) << int(kCalibrationMadeAnew);
+        QTest::newRow("not held after calibrated") << int(kCalibrationMadeAnew) << int(kCalibrationNotHeld)
+                                                   << int(kCalibrationNotHeld);
     }
     void a_job_of_several_tasks()
     {

@@ -275,7 +275,7 @@ private slots:
         QTest::newRow("fails after giving back") << int(JOB_TASK_CALIBRATE) << int(kGivesBack) << failed
                                                  << int(kCalibrationAsFound);
         QTest::newRow("writes and succeeds") << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << int(kWrites) << 0
-                                             << int(kCalibrationHeld);
+                                             << int(kCalibrationMadeAnew);
         QTest::newRow("an operator's own values") << int(JOB_TASK_VCP_LIST) << int(kWrites) << failed
                                                   << int(kCalibrationHoldUnknown);
     }

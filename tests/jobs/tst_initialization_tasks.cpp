@@ -1,4 +1,5 @@
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/job_task_type.h"
 #include "tests/jobs/display_task_fixture.h"
 
@@ -324,6 +325,7 @@ private slots:
 
         const job_list_item done = f.run({JOB_TASK_INITIALIZE_DISPLAY_ENGINE});
         QCOMPARE(done.job_parameters.error_code, 0);
+        QCOMPARE(calibration_word_after(done), calibration_word::calibrated);
         list expected = list {"1147=2", "11b0=1", "1050=1", "1051=8", "1067=3", "14=11", "105b=1", "1069=1", "66=1",
                               "105c=1"}
                         + target_settings + kSixAxisToMiddle + white
