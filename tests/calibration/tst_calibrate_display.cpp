@@ -530,8 +530,14 @@ private slots:
         const auto first = w.calibrate_job();
         QCOMPARE(first->error_code(), 0);
         job_list_item follow_up;
-        if (make_follow_up_lut_job(first->result(), 1000, follow_up))
-            QCOMPARE(w.f.run(follow_up)->error_code(), 0);
+        const bool table_to_follow = make_follow_up_lut_job(first->result(), 1000, follow_up);
+        QCOMPARE(first->result().job_parameters.calibration_hold,
+                 qint32(table_to_follow ? kCalibrationMadeAnewTableToFollow : kCalibrationMadeAnew));
+        if (table_to_follow) {
+            const auto table = w.f.run(follow_up);
+            QCOMPARE(table->error_code(), 0);
+            QCOMPARE(table->result().job_parameters.calibration_hold, qint32(kCalibrationHeld));
+        }
         const QList<calibration_moment> moments = calibration_moments(*first);
         QVERIFY2(moments.size() >= 8, qPrintable(QString::number(moments.size())));
         QMap<int, int> before = w.held();
@@ -549,7 +555,8 @@ private slots:
             const qint32 hold = run->result().job_parameters.calibration_hold;
             // A stop that came after the run's last look at it: calibrated anew.
             if (run->error_code() == 0) {
-                QVERIFY2(hold == kCalibrationHeld, qPrintable(moment.name()));
+                QVERIFY2(hold == kCalibrationMadeAnew || hold == kCalibrationMadeAnewTableToFollow,
+                         qPrintable(moment.name()));
                 before = after;
                 continue;
             }
