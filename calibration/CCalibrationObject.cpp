@@ -33,6 +33,7 @@ CCalibrationObject::~CCalibrationObject() = default;
 void CCalibrationObject::SetAdjustValue(const CAdjustValue &record)
 {
     m_record = record;
+    m_storedRecord = record;
 }
 
 void CCalibrationObject::SetTargetValue(const CTargetValue &target)

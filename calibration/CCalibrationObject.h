@@ -189,6 +189,9 @@ private:
     calibration_preferences m_preferences;
     CTargetValue m_target;
     CAdjustValue m_record;
+    // The record as it was handed in, before the run cleared its calibration
+    // block: what the display holds as the run begins.
+    CAdjustValue m_storedRecord;
     CSensor *m_sensor = nullptr;
     basic_monitor *m_monitor = nullptr;
     int m_greySteps = 32;

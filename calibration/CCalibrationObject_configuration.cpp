@@ -30,7 +30,11 @@ control_list_inputs CCalibrationObject::ListInputs() const
     control_list_inputs inputs;
     inputs.preferences = m_preferences.display;
     inputs.target = m_target;
-    inputs.record = m_record;
+    // The lists ask what the display holds; of this run's record they take
+    // only the native gamut just read.
+    inputs.record = m_storedRecord;
+    inputs.record.native_gamut = m_record.native_gamut;
+    inputs.record.native_gamut_valid = m_record.native_gamut_valid;
     inputs.engine = m_engine != 0;
     return inputs;
 }

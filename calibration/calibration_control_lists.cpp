@@ -31,6 +31,12 @@ control_list_row write_half(qint32 code)
 
 bool brightness_written(const inputs &in) { return in.preferences.brightness_control_mode != kBrightnessAtMaximum; }
 bool in_gains(const inputs &in) { return in.preferences.calibration_method == kCalibrationInGains; }
+// The gains of a gains calibration cap every other calibration's range.
+bool gains_calibration_held(const inputs &in)
+{
+    return in.record.calibrated && in.record.calibration_mode == CAdjustValue::kModeGains;
+}
+bool gains_to_maximum(const inputs &in) { return in_gains(in) || gains_calibration_held(in); }
 bool maximum_luminance(const inputs &in)
 {
     return in.target.GetIntensityMode() == CTargetValue::kIntensityMaximumPossible;
@@ -69,9 +75,9 @@ const control_list_rows &configuration()
         write_half(kContrast),
         control_list_row::read(kContrast),
         control_list_row::write(kColorMode, &gain_color_mode, &in_gains),
-        write_max(kVideoGainRed, &in_gains),
-        write_max(kVideoGainGreen, &in_gains),
-        write_max(kVideoGainBlue, &in_gains),
+        write_max(kVideoGainRed, &gains_to_maximum),
+        write_max(kVideoGainGreen, &gains_to_maximum),
+        write_max(kVideoGainBlue, &gains_to_maximum),
         control_list_row::read(kVideoGainRed, &in_gains),
         control_list_row::read(kVideoGainGreen, &in_gains),
         control_list_row::read(kVideoGainBlue, &in_gains),
@@ -87,6 +93,9 @@ const control_list_rows &engine_configuration()
         control_list_row::write(kVcp1051, &picture_mode_companion),
         control_list_row::write(kEngineMode, kEngineModeAdjusting),
         control_list_row::write(kColorPreset, kPresetUser),
+        write_max(kVideoGainRed, &gains_calibration_held),
+        write_max(kVideoGainGreen, &gains_calibration_held),
+        write_max(kVideoGainBlue, &gains_calibration_held),
         // A table mode left from a calibration without the engine would have
         // the engine take that table, white balance and all, as its curve
         // while the white is adjusted; the tone step chooses the curve kept.

@@ -3,6 +3,7 @@
 #include "colour/stream_record.h"
 #include "shell/folders.h"
 #include "shell/kept_copy.h"
+#include "shell/regular_file.h"
 #include "shell/save_file.h"
 
 #include <QDataStream>
@@ -55,9 +56,6 @@ int held_calibration_store::load()
     } else if (!entry.exists()) {
         m_loadResult = stream_record::kOk;
         return m_loadResult;
-    } else if (entry.isDir()) {
-        m_loadResult = kSaveFileCannotOpen;
-        m_loadError = QString::fromLocal8Bit(std::strerror(EISDIR));
     } else {
         m_loadResult = readFile();
     }
@@ -69,11 +67,11 @@ int held_calibration_store::load()
 
 int held_calibration_store::readFile()
 {
+    // A folder, a named pipe or a device in its place is refused as it is,
+    // and a link put there since it was looked at is not followed.
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_loadError = file.errorString();
+    if (open_regular_file(file, &m_loadError, symbolic_links::refused) != 0)
         return kSaveFileCannotOpen;
-    }
     QDataStream stream(&file);
     stream_record::prepare(stream);
     return read(stream);

@@ -2,11 +2,33 @@
 
 #include "controller/color_calc_utils.h"
 #include "dialogs/custom_curve_file.h"
+#include "shell/error_code_table.h"
 #include "shell/ui/dialog_screen_fit.h"
 #include "shell/ui/error_messages.h"
 #include "shell/ui/file_dialogs.h"
 #include "shell/ui/message_boxes.h"
 #include "ui_KQ_Custom_Gamma_Curve_Dialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+// A file that could not be opened is named, with the system's reason or
+// what it is; the other codes say what is wrong with its content.
+void show_import_failure(QWidget *parent, int result, const QString &path, const QString &reason)
+{
+    if (reason.isEmpty()) {
+        show_error_message(parent, result, false, false, false);
+        return;
+    }
+    const QString text =
+        QCoreApplication::translate("KQ_Custom_Gamma_Curve_Dialog", "%1\nFile: %2\nThe system says: %3.")
+            .arg(error_code_text(result), QDir::toNativeSeparators(path), reason);
+    show_notice_box(parent, text, nullptr, QMessageBox::Critical, false, false);
+}
+
+} // namespace
 
 KQ_Custom_Gamma_Curve_Dialog::KQ_Custom_Gamma_Curve_Dialog(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::KQ_Custom_Gamma_Curve_DialogClass>())
@@ -81,9 +103,10 @@ void KQ_Custom_Gamma_Curve_Dialog::onImport_pushButton()
     if (path.isEmpty())
         return;
     CSpline read;
-    const int result = read_custom_curve_file(path, read);
+    QString reason;
+    const int result = read_custom_curve_file(path, read, &reason);
     if (result != 0) {
-        show_error_message(this, result, false, false, false);
+        show_import_failure(this, result, path, reason);
         return;
     }
     m_curve = read;

@@ -1,6 +1,7 @@
 #include "dialogs/custom_curve_file.h"
 
 #include "colour/CSpline.h"
+#include "shell/regular_file.h"
 
 #include <QFile>
 #include <QVector>
@@ -74,10 +75,10 @@ int check_values(const QVector<double> &values, int result)
 
 } // namespace
 
-int read_custom_curve_file(const QString &path, CSpline &curve)
+int read_custom_curve_file(const QString &path, CSpline &curve, QString *reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (open_regular_file(file, reason) != 0)
         return kErrOpen;
     if (file.size() > kMaximumFileBytes)
         return kErrInvalidData;

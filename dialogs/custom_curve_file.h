@@ -29,5 +29,8 @@ enum Code {
 
 // Reads |path| into |curve| (kind 4, one point per value, x evenly spread
 // over 0..1, y the value over the last value); 0 or a code of
-// custom_curve_file. |curve| is untouched on failure.
-int read_custom_curve_file(const QString &path, CSpline &curve);
+// custom_curve_file. |curve| is untouched on failure. Only a regular file
+// is read: anything else (a named pipe, a device) is kErrOpen, with what it
+// is, or the system's reason for a file that cannot be opened, in |reason|
+// when given.
+int read_custom_curve_file(const QString &path, CSpline &curve, QString *reason = nullptr);

@@ -116,7 +116,7 @@ bool link_change_record::give_back(basic_monitor &link)
 {
     const QList<change> changes = std::exchange(m_changes, {});
     const bool saved = std::exchange(m_saved, false);
-    bool whole = !std::exchange(m_unrestorable, false);
+    bool whole = !m_unrestorable;
     m_read.clear();
     m_give_back_status = link_status::kOk;
     const basic_monitor::change_recording unrecorded(link, nullptr);
@@ -125,7 +125,10 @@ bool link_change_record::give_back(basic_monitor &link)
     bool answering = true;
     for (auto it = changes.crbegin(); it != changes.crend() && answering; ++it) {
         if (!it->found) {
+            // The read before the write failed: the display does not hold
+            // what it held, and the task that gives back has not ended well.
             whole = false;
+            note_give_back_status(basic_monitor::kNotSupported);
             continue;
         }
         uint value = static_cast<uint>(*it->found);

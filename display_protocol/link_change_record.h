@@ -42,6 +42,10 @@ public:
     // or a table was written and not given back whole. A save alone stores
     // what the display shows and changes nothing.
     bool display_changed() const;
+    // Whether a write that no value gives back went out (a table block, a
+    // table committed or applied, an engine procedure started): a give-back
+    // does not undo it.
+    bool wrote_beyond_give_back() const { return m_unrestorable; }
     // Writes each changed control back to the value it was found with, the
     // last changed first, one attempt each (also after a stop), and ends
     // with a save where one was made. A write-back of the engine switch gets
@@ -54,7 +58,9 @@ public:
     // back. Afterwards display_changed() is the negation of that.
     bool give_back(basic_monitor &link);
     // The first error a write-back or the save of the last give_back met,
-    // else 0 (also when it was not whole only for what no value gives back).
+    // basic_monitor::kNotSupported for a control whose earlier value no
+    // read found, else 0 (also when it was not whole only for what no value
+    // gives back).
     int give_back_status() const { return m_give_back_status; }
 
 private:

@@ -118,8 +118,8 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
             status = m_changes.give_back_status();
     }
     job_parameters_block &out = m_job.job_parameters;
-    out.calibration_hold = calibration_hold_then(
-        out.calibration_hold, calibration_hold_after(task, status, m_changes.display_changed(), m_job));
+    out.calibration_hold =
+        calibration_hold_then(out.calibration_hold, calibration_hold_after(task, status, m_changes, m_job));
     return status;
 }
 

@@ -67,8 +67,8 @@ public:
     // as a sub-step. Returns 0.
     int pause_with_progress(int ms);
 
-    // What the running task changed on the display. While a task that
-    // writes to the display runs, the record is open on the link; the
+    // What the running task changed on the display. While a task runs
+    // that is not the operator's own, the record is open on the link; the
     // worker gives back what the task changed only for its own time, and
     // what the record holds then tells what the display holds
     // (calibration_hold.h).
@@ -113,8 +113,8 @@ public slots:
 private:
     int connect_and_run(bool identify);
     int run_task_list();
-    // Runs |operation|, a task that writes the display's calibration, with
-    // the change record open, and tells what it left on the display.
+    // Runs |operation|, a task that may change the display's calibration,
+    // with the change record open, and tells what it left on the display.
     int run_calibration_writer(qint32 task, worker_task_operation operation);
     void release_link();
     void finish(int result);

@@ -2,7 +2,10 @@
 
 #include "jobs/job_list_item.h"
 
+#include <QVector>
 #include <QtGlobal>
+
+class link_change_record;
 
 // Whether a display holds the calibration its record keeps, as the tasks
 // that write to it leave it. A stopped or failed task either puts back what
@@ -37,21 +40,62 @@ enum class calibration_word {
 // When a task gives the display back what it changed (link_change_record).
 enum class give_back_moment { never, on_failure, always };
 
-// The tasks that write to what a display shows, and run with the record of
-// their writes open. What an operator sets by hand (a brightness, a gain,
-// a control list, a key, a test pattern) is the operator's own and has no
-// part in this.
+// What a task leaves of the display's calibration when it ends well.
+enum class task_leaves {
+    // Reads only, or what the operator sets by hand (a test pattern, the
+    // power, an input, a control list, a key, the clock, a schedule): no
+    // part in the word, and no record of its writes.
+    operators_own,
+    // Settings of its own (a state to measure in, a special table): a
+    // display it left changed does not hold its calibration.
+    other_settings,
+    // The calibration the record keeps, written again.
+    kept_calibration,
+    // The calibration the display holds, copied to further inputs: the
+    // word stays as it was.
+    copied_calibration,
+    // A calibration made anew, held once its table follows where the run
+    // left one to follow (follow_up_lut_update).
+    new_calibration,
+    // A new colour reference (the engine's factory or updated one), once a
+    // write that no value gives back (the engine's procedure) went out.
+    new_reference,
+};
+
+// One task of the table: what it leaves and when it gives back.
+struct task_row
+{
+    qint32 task;
+    task_leaves leaves;
+    give_back_moment back;
+};
+
+// The table in force: the program's own unless a test replaced it. A task
+// it does not name counts as one that leaves settings of its own and never
+// gives back: its writes are recorded, and what it leaves changed is not
+// the calibration.
+QVector<task_row> task_rows();
+// Replaces the table for the whole process and returns the one it replaced
+// (a test puts that back when it is done).
+QVector<task_row> replace_task_rows(const QVector<task_row> &rows);
+
+// Whether |task| may change the display's calibration: every task but the
+// operator's own, named in the table or not. Such a task runs with the
+// record of its writes open.
 bool writes_calibration(qint32 task);
 // When |task| gives back what it changed.
 give_back_moment gives_back(qint32 task);
 
-// What |task| of |job| left, having ended with |status|; |changed| says
-// whether the display may differ from what the task found (what it wrote
-// and did not give back). A calibration that still needs its lookup table is
-// not held until that table is written.
-calibration_hold calibration_hold_after(qint32 task, int status, bool changed, const job_list_item &job);
+// What |task| of |job| left, having ended with |status|, as |changes| (the
+// record of its writes, after any give-back) tells it. A calibration that
+// still needs its lookup table is not held until that table is written.
+calibration_hold calibration_hold_after(qint32 task, int status, const link_change_record &changes,
+                                        const job_list_item &job);
 // What a job tells after one more of its tasks left |after|: a display the
-// task left as found holds what the tasks before it left.
+// task left as found holds what the tasks before it left, a changed colour
+// reference stays until a calibration is made anew, and a display a
+// calibration of the job made anew and a later task left holding it is
+// calibrated.
 calibration_hold calibration_hold_then(qint32 before, calibration_hold after);
 
 // What a finished job tells about its display.

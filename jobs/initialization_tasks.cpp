@@ -158,12 +158,11 @@ void record_engine_calibration(CPDLANConnectionObject &worker, CAdjustValue &rec
 }
 
 // Whether the display has the engine, as its record (an engine calibration,
-// the engine controls a capability check found) or its model tells: known
-// without a read that a stop could refuse.
-bool engine_known(const CAdjustValue &record, const QString &model_name)
+// the engine controls a capability check found) tells: known without a read
+// that a stop could refuse.
+bool engine_known(const CAdjustValue &record)
 {
-    return record.engine_calibrated_word != 0 || record.engine_capability_word != 0
-           || is_listed_engine_model(model_name);
+    return record.engine_calibrated_word != 0 || record.engine_capability_word != 0;
 }
 
 // Writes the calibration that |record| keeps into the display, with the
@@ -269,14 +268,16 @@ int restore_calibration_settings(CPDLANConnectionObject &worker)
     if (const int status = switch_display_on(worker))
         return status;
 
-    const bool engine_present = engine_known(record, worker.job().job_parameters.model_name)
-                                || worker.link().supports_vcp_1147_and_1192();
+    const bool engine_present = engine_known(record) || worker.link().supports_vcp_1147_and_1192();
     inputs.engine = engine_present && record.engine_calibrated_word != 0;
     // Whatever showed a patch before (a run cut short on a display that did
     // not answer) shows none afterwards, however the restore ends: a display
-    // whose engine a stop kept the reads from finding has its patch closed too.
-    inputs.patches_to_close = engine_present || worker.stop_requested() ? patch_generators::plain_and_engine
-                                                                        : patch_generators::plain;
+    // whose engine a stop kept the reads from finding, or whose model is one
+    // listed for the engine, has its patch closed too. Closing a patch the
+    // display lacks fails nothing; switching an engine it lacks would.
+    const bool engine_possible = engine_present || worker.stop_requested()
+                                 || is_listed_engine_model(worker.job().job_parameters.model_name);
+    inputs.patches_to_close = engine_possible ? patch_generators::plain_and_engine : patch_generators::plain;
     if (const int status = apply_record(worker, inputs, record, engine_present)) {
         run_closing_rows(worker, lists::closing(), inputs);
         return status;

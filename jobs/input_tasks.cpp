@@ -74,7 +74,15 @@ int apply_to_each_input(CPDLANConnectionObject &worker, control_list_inputs &inp
         if (worker.stop_requested())
             return JOB_RESULT_STOPPED;
         worker.report_step(CPDLANConnectionObject::tr("Selecting Input \"%1\"").arg(input_name(input)));
-        if (!switch_input(worker.link(), input)) {
+        bool shown = false;
+        {
+            const basic_monitor::change_recording operators_own(worker.link(), nullptr);
+            shown = switch_input(worker.link(), input);
+        }
+        if (!shown) {
+            // A stop refuses the read-back: that tells nothing of the input.
+            if (worker.stop_requested())
+                return JOB_RESULT_STOPPED;
             note_unsupported_input(worker, input);
             continue;
         }
@@ -137,10 +145,16 @@ int set_input_picture_settings(CPDLANConnectionObject &worker)
 
     basic_monitor &link = worker.link();
     worker.report_step(CPDLANConnectionObject::tr("Disabling Power Management"));
-    if (const int status = switch_display_on(worker, refused_power_on::goes_on))
-        return status;
-    run_rows_regardless(link, lists::power_management_reads(), inputs);
-    run_rows_regardless(link, lists::power_management_off(), inputs);
+    {
+        // The power, its management and the input shown are the operator's
+        // own (the task puts the last two back however it ends): only the
+        // calibration copied to the inputs is recorded.
+        const basic_monitor::change_recording operators_own(link, nullptr);
+        if (const int status = switch_display_on(worker, refused_power_on::goes_on))
+            return status;
+        run_rows_regardless(link, lists::power_management_reads(), inputs);
+        run_rows_regardless(link, lists::power_management_off(), inputs);
+    }
 
     int result = 0;
     uint original_input = 0;
@@ -154,6 +168,7 @@ int set_input_picture_settings(CPDLANConnectionObject &worker)
 
     worker.report_step(CPDLANConnectionObject::tr("Restoring Power Management"));
     const basic_monitor::restoring_scope restoring(link);
+    const basic_monitor::change_recording operators_own(link, nullptr);
     if (input_known)
         link.set_input_source(original_input);
     run_rows_regardless(link, lists::power_management_restore(), inputs);

@@ -10,24 +10,28 @@
 
 #include <cerrno>
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
-// Why |folder| cannot be made, as the system's error number: a part of its
-// path that is a file, or a folder that refuses a new one inside. 0 when
-// neither is found (another process may have changed it meanwhile).
-int why_not_made(const QString &folder)
+// Makes |folder| and each missing folder above it, one level at a time, so
+// that a failure is the failing call's own: 0, or its error number (a full
+// disk, a quota, a name too long, a part of the path that is a file).
+int make_folders(const QString &folder)
 {
-    const QFileInfo info(QDir::cleanPath(folder));
-    if (info.exists())
-        return info.isDir() ? 0 : ENOTDIR;
-    const QString parent = info.absolutePath();
-    if (parent == info.absoluteFilePath())
-        return ENOENT;
-    if (const int error = why_not_made(parent))
-        return error;
-    return ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0 ? 0 : errno;
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    for (int end = absolute.indexOf(QLatin1Char('/'), 1);; end = absolute.indexOf(QLatin1Char('/'), end + 1)) {
+        const QByteArray part = QFile::encodeName(end < 0 ? absolute : absolute.left(end));
+        if (::mkdir(part.constData(), S_IRWXU | S_IRWXG | S_IRWXO) != 0 && errno != EEXIST)
+            return errno;
+        if (end < 0)
+            break;
+    }
+    // The last part may have stood there already, as a file.
+    struct stat made {};
+    if (::stat(QFile::encodeName(absolute).constData(), &made) != 0)
+        return errno;
+    return S_ISDIR(made.st_mode) ? 0 : ENOTDIR;
 }
 
 QString existing_or_created(const QString &folder, bool create, QString *reason)
@@ -36,11 +40,9 @@ QString existing_or_created(const QString &folder, bool create, QString *reason)
         return folder;
     if (!create)
         return QString();
-    if (!QDir().mkpath(folder)) {
-        if (reason) {
-            const int error = why_not_made(folder);
-            *reason = error != 0 ? qt_error_string(error) : QString();
-        }
+    if (const int error = make_folders(folder)) {
+        if (reason)
+            *reason = qt_error_string(error);
         return QString();
     }
     return folder;

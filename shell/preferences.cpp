@@ -6,6 +6,7 @@
 #include "shell/folders.h"
 #include "shell/kept_copy.h"
 #include "shell/measurement_preferences.h"
+#include "shell/regular_file.h"
 #include "shell/save_file.h"
 #include "shell/serial_ports.h"
 #include "shell/shell_registry.h"
@@ -218,9 +219,11 @@ void CPreferences::resetPreVersion124Fields()
 int CPreferences::Load()
 {
     QFile file(FilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (open_regular_file(file) != 0) {
         SetDefaults();
         m_loadResult = kErrOpen;
+        // Whatever stands there, a named pipe or a folder too, goes aside
+        // before the defaults are written.
         m_unreadableFile = file.exists();
         return kErrOpen;
     }

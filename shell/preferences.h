@@ -13,9 +13,10 @@ class QDataStream;
 
 // The preferences record. It loads its file when it is constructed and
 // writes it back when it is destroyed; nothing else writes the file. A file
-// that exists but cannot be read (damaged, or from a newer version) is never
-// overwritten: the next save first moves it aside under a name that says
-// why (UnreadableFilePath). The first record alive is the program's one
+// that exists but cannot be read (damaged, from a newer version, or no
+// regular file: a named pipe, a device, a folder) is never overwritten: the
+// next save first moves it aside under a name that says why
+// (UnreadableFilePath). The first record alive is the program's one
 // (shell_registry::preferences()): the luminance unit it selects is the one
 // every layer formats with, and the measurement settings it holds are the
 // ones the sensor drivers follow; both are published as atomic values. The

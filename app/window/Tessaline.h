@@ -215,8 +215,9 @@ private:
     void reshowDocks();
     void openRecentFile(int index);
     void askToCloseUtility(const QString &program, int question_id, bool detect_after);
-    // open_project_file without the message: the failure's code.
-    int readProjectFile(const QString &path);
+    // open_project_file without the message: the failure's code, and in
+    // |reason| the system's reason when the file could not be opened.
+    int readProjectFile(const QString &path, QString *reason = nullptr);
     bool isProjectModified() const;
     bool saveWithKnownOrNewName();
     void applyControlsStatus();

@@ -87,13 +87,14 @@ int Tessaline::save_project_file(const QString &path, bool clear_modified, QStri
 
 int Tessaline::open_project_file(const QString &path)
 {
-    const int status = readProjectFile(path);
+    QString reason;
+    const int status = readProjectFile(path, &reason);
     if (status != 0)
-        show_notice(this, project_file::read_failure_text(status, path), QMessageBox::Critical);
+        show_notice(this, project_file::read_failure_text(status, path, reason), QMessageBox::Critical);
     return status;
 }
 
-int Tessaline::readProjectFile(const QString &path)
+int Tessaline::readProjectFile(const QString &path, QString *reason)
 {
     set_current_file(QString());
     records().Clear();
@@ -102,7 +103,7 @@ int Tessaline::readProjectFile(const QString &path)
 
     CTargetValue target;
     bool layout_read = false;
-    const int status = project_file::read(path, layout(), records(), target, &layout_read);
+    const int status = project_file::read(path, layout(), records(), target, &layout_read, reason);
     if (status == 0) {
         g_master->setTarget(target);
         emit updateTargetInfo();
@@ -367,15 +368,19 @@ void Tessaline::restore_newest_backup()
     // Only a copy that reads whole reaches the window: after copies that do
     // not, it still holds the empty project it started with.
     QString restored = newest_readable_backup_copy(
-        folder, [&](const QString &copy) { return guarded([&] { return project_file::check(copy); }); },
+        folder,
+        [&](const QString &copy, QString *open_error) {
+            return guarded([&] { return project_file::check(copy, open_error); });
+        },
         &unreadable);
     if (!restored.isEmpty()) {
-        const int status = guarded([&] { return readProjectFile(restored); });
+        QString open_error;
+        const int status = guarded([&] { return readProjectFile(restored, &open_error); });
         // Untitled: a later Save asks for a name and no copies are written before it.
         set_current_file(QString());
         if (status != 0) {
             // Changed since it was checked.
-            unreadable.append(set_aside_unreadable_copy(restored, status));
+            unreadable.append(set_aside_unreadable_copy(restored, status, open_error));
             restored.clear();
         }
     }

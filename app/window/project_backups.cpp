@@ -1,6 +1,5 @@
 #include "app/window/project_backups.h"
 
-#include "app/window/project_file.h"
 #include "shell/kept_copy.h"
 #include "shell/string_resource.h"
 
@@ -83,30 +82,26 @@ void prune_backup_copies(const QString &folder, const QString &project_path, con
     QFile::remove(QDir(folder).filePath(oldest));
 }
 
-unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status)
+unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status, const QString &open_error)
 {
-    unreadable_backup_copy copy{path, status, QString(), QString(), QString()};
-    if (status == project_file::kErrOpen) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            copy.open_error = file.errorString();
-    }
+    unreadable_backup_copy copy{path, status, open_error, QString(), QString()};
     if (const int error = keep_copy_aside(path, status, &copy.aside))
         copy.aside_error = qt_error_string(error);
     return copy;
 }
 
-QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
+QString newest_readable_backup_copy(const QString &folder, const backup_copy_reader &read,
                                     QList<unreadable_backup_copy> *unreadable)
 {
     QFileInfoList copies = copies_in(folder, [](const QString &) { return true; });
     std::reverse(copies.begin(), copies.end());
     for (const QFileInfo &copy : qAsConst(copies)) {
         const QString path = copy.absoluteFilePath();
-        const int status = read(path);
+        QString open_error;
+        const int status = read(path, &open_error);
         if (status == 0)
             return path;
-        unreadable->append(set_aside_unreadable_copy(path, status));
+        unreadable->append(set_aside_unreadable_copy(path, status, open_error));
     }
     return QString();
 }

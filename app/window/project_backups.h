@@ -35,7 +35,8 @@ void prune_backup_copies(const QString &folder, const QString &project_path, con
 struct unreadable_backup_copy {
     QString path;
     int status = 0;
-    // Why it could not be opened, in the system's words; empty for the others.
+    // Why it could not be opened, in the system's words or what it is (a
+    // named pipe, a device); empty for the others.
     QString open_error;
     // Where it was set aside; empty when it could not be renamed.
     QString aside;
@@ -43,15 +44,19 @@ struct unreadable_backup_copy {
     QString aside_error;
 };
 
-// |path|, which its reader refused with |status|, renamed out of the copies'
-// names by keep_copy_aside, which never replaces a copy kept before. No later
-// restore tries it again and no limit on copies removes it; it can be opened
-// by hand.
-unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status);
+// |path|, which its reader refused with |status| (and, when it could not be
+// opened, |open_error|), renamed out of the copies' names by keep_copy_aside,
+// which never replaces a copy kept before. No later restore tries it again
+// and no limit on copies removes it; it can be opened by hand.
+unreadable_backup_copy set_aside_unreadable_copy(const QString &path, int status, const QString &open_error);
+
+// Reads the copy at |path|: 0 when it reads whole, else its code and, when
+// it could not be opened, the reason in |open_error|.
+using backup_copy_reader = std::function<int(const QString &path, QString *open_error)>;
 
 // Looks through every project's copies in |folder|, most recently written
 // first (the order of backup_copies_of, reversed), for one that |read| reads
 // whole (0). Each that does not goes through set_aside_unreadable_copy and is
 // listed in |unreadable|. The full path of the copy found, or an empty string.
-QString newest_readable_backup_copy(const QString &folder, const std::function<int(const QString &)> &read,
+QString newest_readable_backup_copy(const QString &folder, const backup_copy_reader &read,
                                     QList<unreadable_backup_copy> *unreadable);

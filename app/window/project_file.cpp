@@ -5,6 +5,7 @@
 #include "colour/stream_record.h"
 #include "controller/layout_manager.h"
 #include "shell/error_code_table.h"
+#include "shell/regular_file.h"
 #include "shell/save_file.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,16 @@ int part_status(int reader_status, const QDataStream &stream)
     if (reader_status != 0)
         return reader_status;
     return stream_record::status_code(stream, kErrRead);
+}
+
+// |error| and the file's name, then the system's |reason| when there is one.
+QString failure_text(const QString &error, const QString &path, const QString &reason)
+{
+    const QString text =
+        QCoreApplication::translate("project_file", "%1\nFile: %2").arg(error, QDir::toNativeSeparators(path));
+    if (reason.isEmpty())
+        return text;
+    return text + QLatin1Char('\n') + QCoreApplication::translate("project_file", "The system says: %1.").arg(reason);
 }
 
 } // namespace
@@ -43,11 +54,11 @@ int write(const QString &path, const layout_manager &layout, const CMonitorTrack
 }
 
 int read(const QString &path, layout_manager &layout, CMonitorTracker &records, CTargetValue &target,
-         bool *layout_read)
+         bool *layout_read, QString *reason)
 {
     *layout_read = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (open_regular_file(file, reason) != 0)
         return kErrOpen;
     QDataStream stream(&file);
     stream_record::prepare(stream);
@@ -71,13 +82,13 @@ int read(const QString &path, layout_manager &layout, CMonitorTracker &records, 
     return 0;
 }
 
-int check(const QString &path)
+int check(const QString &path, QString *reason)
 {
     CMonitorTracker records;
     layout_manager layout(&records, nullptr);
     CTargetValue target;
     bool layout_read = false;
-    return read(path, layout, records, target, &layout_read);
+    return read(path, layout, records, target, &layout_read, reason);
 }
 
 QString read_error_text(int status)
@@ -89,19 +100,14 @@ QString read_error_text(int status)
     return error_code_text(shown);
 }
 
-QString read_failure_text(int status, const QString &path)
+QString read_failure_text(int status, const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("project_file", "%1\nFile: %2")
-        .arg(read_error_text(status), QDir::toNativeSeparators(path));
+    return failure_text(read_error_text(status), path, reason);
 }
 
 QString save_failure_text(const QString &path, const QString &reason)
 {
-    const QString text = QCoreApplication::translate("project_file", "%1\nFile: %2")
-                             .arg(error_code_text(kErrSave), QDir::toNativeSeparators(path));
-    if (reason.isEmpty())
-        return text;
-    return text + QLatin1Char('\n') + QCoreApplication::translate("project_file", "The system says: %1.").arg(reason);
+    return failure_text(error_code_text(kErrSave), path, reason);
 }
 
 } // namespace project_file

@@ -30,20 +30,24 @@ int write(const QString &path, const layout_manager &layout, const CMonitorTrack
 // the first that fails; the parts before it stay read. A part whose reader
 // succeeded on a failed stream (cut short) counts as kErrRead. |layout_read|
 // tells whether the layout part was read whole. 0, kErrOpen or the failing
-// part's code.
+// part's code. Only a regular file is read: a named pipe, a device or a
+// folder is kErrOpen, and |reason|, when given, receives what it is or the
+// system's reason why the file could not be opened.
 int read(const QString &path, layout_manager &layout, CMonitorTracker &records, CTargetValue &target,
-         bool *layout_read);
+         bool *layout_read, QString *reason = nullptr);
 
-// Whether |path| reads whole, read into objects of its own: 0 or read's code.
-int check(const QString &path);
+// Whether |path| reads whole, read into objects of its own: 0 or read's
+// code, with read's |reason|.
+int check(const QString &path, QString *reason = nullptr);
 
 // What is wrong with a file that could not be read with |status|: that it
 // cannot be opened, is of a newer version, or is not a project the program
 // can read (damaged, cut short or another kind of file). Never a bare number.
 QString read_error_text(int status);
 
-// read_error_text with the file's name.
-QString read_failure_text(int status, const QString &path);
+// read_error_text with the file's name and, when there is one, the
+// system's |reason|.
+QString read_failure_text(int status, const QString &path, const QString &reason = QString());
 
 // What the operator is told when the project could not be saved to |path|:
 // that it could not, the file's name and the system's |reason| when there

@@ -84,6 +84,11 @@ const QByteArray kSaveFrame = "A0C";
 // switch, the write-backs' too.
 constexpr qint64 kSwitchSettleMs = 4000;
 const QByteArray kSwitchWrite = "E1147";
+// The video gains, red, green and blue.
+const int kGains[] = {control_code::kVideoGainRed, control_code::kVideoGainGreen, control_code::kVideoGainBlue};
+// Two calibrations to the most a display gives, one from full gains and one
+// after a gains calibration, end within this share of each other.
+constexpr double kFullRangeShare = 0.01;
 // The stops at each step of a calibration come as the step is reported; at
 // this scale the run lingers in each step long enough for the stop to find it
 // there.
@@ -525,8 +530,14 @@ private slots:
         const auto first = w.calibrate_job();
         QCOMPARE(first->error_code(), 0);
         job_list_item follow_up;
-        if (make_follow_up_lut_job(first->result(), 1000, follow_up))
-            QCOMPARE(w.f.run(follow_up)->error_code(), 0);
+        const bool table_to_follow = make_follow_up_lut_job(first->result(), 1000, follow_up);
+        QCOMPARE(first->result().job_parameters.calibration_hold,
+                 qint32(table_to_follow ? kCalibrationMadeAnewTableToFollow : kCalibrationMadeAnew));
+        if (table_to_follow) {
+            const auto table = w.f.run(follow_up);
+            QCOMPARE(table->error_code(), 0);
+            QCOMPARE(table->result().job_parameters.calibration_hold, qint32(kCalibrationHeld));
+        }
         const QList<calibration_moment> moments = calibration_moments(*first);
         QVERIFY2(moments.size() >= 8, qPrintable(QString::number(moments.size())));
         QMap<int, int> before = w.held();
@@ -544,7 +555,8 @@ private slots:
             const qint32 hold = run->result().job_parameters.calibration_hold;
             // A stop that came after the run's last look at it: calibrated anew.
             if (run->error_code() == 0) {
-                QVERIFY2(hold == kCalibrationHeld, qPrintable(moment.name()));
+                QVERIFY2(hold == kCalibrationMadeAnew || hold == kCalibrationMadeAnewTableToFollow,
+                         qPrintable(moment.name()));
                 before = after;
                 continue;
             }
@@ -631,6 +643,99 @@ private slots:
         QVERIFY2(std::fabs(white.Y - first.luminance) <= kEngineLuminanceTolerance, qPrintable(seen));
     }
 
+    // A display calibrated in its gains, calibrated again by another method:
+    // the run starts from the gains' maximum, as the gains calibration did,
+    // and reaches the white the display gave with full gains. A stop right
+    // after the gains were written gives the display back the gains found.
+    void after_a_gains_calibration_data()
+    {
+        QTest::addColumn<setup>("s");
+        QTest::newRow("table") << setup {"VW-5530Q", path::table, CTargetValue::kGammaPower, 0.0};
+        QTest::newRow("engine") << setup {"VW-5540QE", path::engine, CTargetValue::kGammaPower, 0.0};
+    }
+    void after_a_gains_calibration()
+    {
+        QFETCH(setup, s);
+        calibration_wall w(s);
+        QVERIFY2(w.ready(), qPrintable(w.f.error()));
+        const double full = calibrated_white(w);
+        QVERIFY(full > 0.0);
+
+        // Gains turned well down: they bring the luminance to 200 cd/m², the
+        // brightness staying at its maximum.
+        CPreferences &preferences = *w.f.controller().controller().getPreferences();
+        preferences.SetCalibrationMethod(CAdjustValue::kModeGains);
+        preferences.SetBrightnessControlMode(1);
+        w.f.controller().controller().setTarget(target_for(setup {s.model, path::gains}));
+        QCOMPARE(w.calibrate_job()->error_code(), 0);
+        const QMap<int, int> found = w.held();
+        // The last gain the next run raises.
+        int lowered = -1;
+        for (const int gain : kGains) {
+            if (found.value(gain) < kGainMaximum)
+                lowered = gain;
+        }
+        QVERIFY2(lowered >= 0, "the gains calibration left every gain at its maximum");
+
+        preferences.SetCalibrationMethod(CAdjustValue::kModeLookupTable);
+        preferences.SetBrightnessControlMode(0);
+        w.f.controller().controller().setTarget(w.target);
+        const QByteArray raised = write_frame(lowered, int(kGainMaximum));
+        // Replies are held while the job is stopped.
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+        const auto stopped =
+            w.f.stop_at_held_reply(w.f.job(w.display, {JOB_TASK_CALIBRATE}), w.display,
+                                   [&raised](const sim_display &d) { return d.last_request == raised; });
+        wait_service::set_io_timeout_floor_ms(kReplyFloorMs);
+        QCOMPARE(stopped->error_code(), -9000);
+        const QMap<int, int> after = w.held();
+        QVERIFY2(after == found, qPrintable(display_settings::differences(found, after)));
+
+        const double reached = calibrated_white(w);
+        QVERIFY(reached > 0.0);
+        for (const int gain : kGains)
+            QCOMPARE(w.f.control(w.display, gain), int(kGainMaximum));
+        QVERIFY2(std::fabs(reached - full) <= kFullRangeShare * full,
+                 qPrintable(QStringLiteral("white %1 cd/m2 after the gains calibration, %2 with full gains")
+                                .arg(reached, 0, 'f', 1)
+                                .arg(full, 0, 'f', 1)));
+    }
+
+    // Gains an operator set by hand on a display that holds no gains
+    // calibration are the operator's own: a table calibration keeps them.
+    void gains_set_by_hand_stay_data()
+    {
+        QTest::addColumn<qint16>("mode");
+        QTest::addColumn<bool>("calibrated");
+        QTest::newRow("never calibrated") << qint16(CAdjustValue::kModeLookupTable) << false;
+        QTest::newRow("calibrated with a table") << qint16(CAdjustValue::kModeLookupTable) << true;
+        QTest::newRow("gains calibration forgotten") << qint16(CAdjustValue::kModeGains) << false;
+    }
+    void gains_set_by_hand_stay()
+    {
+        QFETCH(qint16, mode);
+        QFETCH(bool, calibrated);
+        calibration_wall w(setup {"VW-5530Q"});
+        QVERIFY2(w.ready(), qPrintable(w.f.error()));
+        const auto first = w.f.run(w.f.job(w.display, {JOB_TASK_CHECK_CAPABILITIES}));
+        monitor_tracker_item earlier(first->result().job_parameters.model_name,
+                                     first->result().job_parameters.serial_number);
+        earlier.SetCalibrationMode(mode);
+        earlier.SetCalibrated(calibrated);
+        if (calibrated)
+            earlier.SetCalibrationDateTime(QDateTime::currentDateTime());
+        w.f.controller().records().SetAdjustValue(earlier);
+        const int by_hand[] = {200, 220, 240};
+        w.f.wall().with_display(w.display, [&by_hand](sim_display &d) {
+            for (int c = 0; c < 3; ++c)
+                d.controls.force(quint16(kGains[c]), quint16(by_hand[c]));
+        });
+
+        QCOMPARE(w.calibrate_job()->error_code(), 0);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(w.f.control(w.display, kGains[c]), by_hand[c]);
+    }
+
     void no_sensor()
     {
         calibration_wall w(setup {"VW-5530Q"}, QJsonObject(), false);
@@ -700,6 +805,26 @@ private slots:
 
 private:
     static CCIEXYZ as_xyz(const light_channel::light_reading &r) { return CCIEXYZ(r.X, r.Y, r.Z); }
+
+    // The write of |value| to |code| as the display receives it.
+    static QByteArray write_frame(int code, int value)
+    {
+        return 'E' + QByteArray::number(code, 16).toUpper().rightJustified(4, '0')
+               + QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
+    }
+
+    // The luminance of full white once the display is calibrated (and its
+    // table written); negative when either job fails.
+    static double calibrated_white(calibration_wall &w)
+    {
+        const auto run = w.calibrate_job();
+        if (run->error_code() != 0)
+            return -1.0;
+        job_list_item follow_up;
+        if (make_follow_up_lut_job(run->result(), 1000, follow_up) && w.f.run(follow_up)->error_code() != 0)
+            return -1.0;
+        return as_xyz(w.at(1.0)).Y;
+    }
 
     // The table the display shows is the one built from the stored record.
     static void check_shown_table(calibration_wall &w, const CAdjustValue &record)

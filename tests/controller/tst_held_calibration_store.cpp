@@ -8,6 +8,7 @@
 #include "controller/held_calibration_writer.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
+#include "tests/support/special_files.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -439,6 +440,11 @@ private slots:
             QTest::addRow("%s, mode 000", list_name(list)) << list << QStringLiteral("mode 000") << -1500
                                                             << QString::fromLocal8Bit(std::strerror(EACCES))
                                                             << meaning;
+            // Refused without waiting: a named pipe would hold the start for ever.
+            for (special_file kind : {special_file::named_pipe, special_file::socket})
+                QTest::addRow("%s, %s in its place", list_name(list), special_file_name(kind))
+                    << list << QString::fromLatin1(special_file_name(kind)) << -1500 << special_file_reason(kind)
+                    << meaning;
         }
     }
     void an_unreadable_file_is_said()
@@ -453,6 +459,8 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
         if (damage == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(m_path));
+        } else if (const std::optional<special_file> kind = special_file_named(damage)) {
+            QVERIFY(make_special_file(*kind, m_path));
         } else {
             QByteArray bytes(64, '\0');
             QRandomGenerator random(65);
@@ -464,7 +472,13 @@ private slots:
         }
 
         list_in_use in_use(list, m_path);
-        QCOMPARE(in_use.load(), code);
+        int loaded = 0;
+        {
+            const pipe_watchdog watchdog(m_path);
+            loaded = in_use.load();
+            QVERIFY2(!watchdog.fired(), "the list waited on the named pipe");
+        }
+        QCOMPARE(loaded, code);
         const held_calibration_store &read = in_use.as_read();
         QCOMPARE(read.load_error(), reason);
         QVERIFY(QFileInfo::exists(read.kept_path()));

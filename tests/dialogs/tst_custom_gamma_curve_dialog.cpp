@@ -2,6 +2,7 @@
 #include "modal_answer.h"
 #include "resources/tessaline_resources.h"
 #include "shell/ui/file_dialogs.h"
+#include "tests/support/special_files.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -142,6 +143,38 @@ private slots:
         answer_message_box(QMessageBox::Ok, &shown);
         button(dialog, "custom_curve_Import_pushButton")->click();
         QVERIFY2(shown.contains(message), qPrintable(shown));
+        QCOMPARE(dialog.curve_selection, 1);
+        QVERIFY(!(dialog.get_curve() != before));
+    }
+
+    void a_file_of_another_kind_is_named_with_what_it_is_data()
+    {
+        QTest::addColumn<special_file>("kind");
+        for (const special_file_texts &special : kSpecialFiles)
+            QTest::addRow("%s", special.name) << special.kind;
+    }
+
+    // Chosen in the file dialog, what is no file is refused at once, not
+    // read (a named pipe would hold the dialog for ever), and the message
+    // names the file and what it is.
+    void a_file_of_another_kind_is_named_with_what_it_is()
+    {
+        QFETCH(special_file, kind);
+        const QString path = m_dir.filePath(QStringLiteral("%1.txt").arg(QLatin1String(special_file_name(kind))));
+        QVERIFY(make_special_file(kind, path));
+        set_file_dialog_answerer([&](const file_dialog_request &) { return path; });
+        KQ_Custom_Gamma_Curve_Dialog dialog;
+        button(dialog, "custom_curve_sRGB_pushButton")->click();
+        const CSpline before = dialog.get_curve();
+        QString shown;
+        answer_message_box(QMessageBox::Ok, &shown);
+        {
+            const pipe_watchdog watchdog(path);
+            button(dialog, "custom_curve_Import_pushButton")->click();
+            QVERIFY2(!watchdog.fired(), "the import waited on the named pipe");
+        }
+        QCOMPARE(shown, QStringLiteral("Error: Unable to open file.\nFile: %1\nThe system says: %2.")
+                            .arg(path, special_file_reason(kind)));
         QCOMPARE(dialog.curve_selection, 1);
         QVERIFY(!(dialog.get_curve() != before));
     }

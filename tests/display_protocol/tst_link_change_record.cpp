@@ -145,8 +145,8 @@ private slots:
     }
 
     // A control whose value could not be read is written all the same, but
-    // cannot be given back: the display does not hold what it held. What
-    // can be given back still is.
+    // cannot be given back: the display does not hold what it held, and the
+    // give-back says why it failed. What can be given back still is.
     void an_unreadable_control_cannot_be_given_back()
     {
         recorded_link l;
@@ -161,6 +161,7 @@ private slots:
         QCOMPARE(l.control(kBrightness), 80);
 
         QVERIFY(!l.record.give_back(l.m.monitor));
+        QCOMPARE(l.record.give_back_status(), int(basic_monitor::kNotSupported));
         QVERIFY(l.record.display_changed());
         QCOMPARE(l.control(kContrast), 40);
         QCOMPARE(l.control(kBrightness), 80);
@@ -187,7 +188,7 @@ private slots:
 
     // A table written block by block, or committed or applied, is no value
     // to write back: the display does not hold what it held, though the
-    // controls the upload changed go back.
+    // controls the upload changed go back and no write-back failed.
     void table_writes_cannot_be_given_back_data()
     {
         QTest::addColumn<QByteArray>("model");
@@ -214,7 +215,9 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(l.record.display_changed());
         QVERIFY(!l.record.give_back(l.m.monitor));
+        QCOMPARE(l.record.give_back_status(), 0);
         QVERIFY(l.record.display_changed());
+        QVERIFY(l.record.wrote_beyond_give_back());
         QCOMPARE(l.control(kColorMode), 1);
     }
 
@@ -305,6 +308,7 @@ private slots:
         QCOMPARE(l.record.display_changed(), started);
         l.m.clear_log();
         QCOMPARE(l.record.give_back(l.m.monitor), !started);
+        QCOMPARE(l.record.wrote_beyond_give_back(), started);
         QVERIFY(l.frames().isEmpty());
     }
 

@@ -6,6 +6,7 @@
 #include "jobs/calibration_status_kind.h"
 #include "jobs/job_step_plan.h"
 #include "jobs/job_task_type.h"
+#include "jobs/worker_task_table.h"
 #include "shell/error_code_table.h"
 #include "simulator/loopback_block.h"
 #include "simulator/simulated_wall.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -273,7 +275,7 @@ private slots:
         QTest::newRow("fails after giving back") << int(JOB_TASK_CALIBRATE) << int(kGivesBack) << failed
                                                  << int(kCalibrationAsFound);
         QTest::newRow("writes and succeeds") << int(JOB_TASK_INITIALIZE_DISPLAY_ENGINE) << int(kWrites) << 0
-                                             << int(kCalibrationHeld);
+                                             << int(kCalibrationMadeAnew);
         QTest::newRow("an operator's own values") << int(JOB_TASK_VCP_LIST) << int(kWrites) << failed
                                                   << int(kCalibrationHoldUnknown);
     }
@@ -311,22 +313,45 @@ private slots:
 
     // A task that gives back what it changed, did its work and then could
     // not put a setting back fails: the display shows what it left there.
+    // So does one that wrote a setting whose earlier value no read found.
+    void a_setting_not_given_back_fails_the_job_data()
+    {
+        QTest::addColumn<bool>("read_spoilt");
+        QTest::newRow("the write-back refused") << false;
+        QTest::newRow("the read before the write spoilt") << true;
+    }
     void a_setting_not_given_back_fails_the_job()
     {
+        QFETCH(bool, read_spoilt);
+        static simulated_wall *wall = nullptr;
+        static int display = -1;
+        static bool spoil_read = false;
+        wall = &m_wall;
+        display = m_display;
+        spoil_read = read_spoilt;
         installed_task measuring(JOB_TASK_MEASURE_PRIMARIES, [](CPDLANConnectionObject &worker) {
             basic_monitor &link = worker.link();
+            if (spoil_read) {
+                // The one attempt at the read the link makes before the write
+                // comes back damaged; the write is taken.
+                link.set_retry_count(1);
+                wall->set_fault(display, sim_fault_kind::corrupt_check, 1);
+                return link.set_brightness(41);
+            }
             int value = 0, max = 0;
             link.get_brightness(value, max);
             link.set_brightness(value + 1);
             return 0;
         });
         m_wall.with_display(m_display, [](sim_display &d) { d.controls.set(control_code::kBrightness, 40, 100); });
-        m_wall.refuse_writes(m_display, control_code::kBrightness, 1, 40);
+        if (!read_spoilt)
+            m_wall.refuse_writes(m_display, control_code::kBrightness, 1, 40);
         CPDLANConnectionObject worker;
         worker_recorder seen(worker);
         worker.set_job(lan_job({JOB_TASK_MEASURE_PRIMARIES}));
         worker.run();
         QVERIFY(seen.result().job_parameters.error_code != 0);
+        QVERIFY(!seen.result().job_parameters.error_text.isEmpty());
         QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(kCalibrationNotHeld));
         QCOMPARE(m_wall.with_display(m_display, [](sim_display &d) { return int(d.controls.value(control_code::kBrightness)); }),
                  41);
@@ -373,6 +398,73 @@ private slots:
         if (!silent)
             QCOMPARE(m_wall.log().size(), 1);
         QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(kCalibrationNotHeld));
+    }
+
+    // A task the table of tasks does not name may change the display's
+    // calibration: it runs with the record of its writes open, and what it
+    // leaves changed leaves the display without its calibration.
+    void a_task_the_table_does_not_name_data()
+    {
+        QTest::addColumn<int>("does");
+        QTest::addColumn<int>("hold");
+        QTest::newRow("reads") << int(kReads) << int(kCalibrationAsFound);
+        QTest::newRow("writes") << int(kWrites) << int(kCalibrationNotHeld);
+    }
+    void a_task_the_table_does_not_name()
+    {
+        QFETCH(int, does);
+        QFETCH(int, hold);
+        static bool writes = false;
+        writes = does == kWrites;
+        const qint32 task = JOB_TASK_LUT_READ_TEST;
+        QVector<task_row> rows = task_rows();
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [task](const task_row &row) { return row.task == task; }),
+                   rows.end());
+        const QVector<task_row> program_rows = replace_task_rows(rows);
+        installed_task unnamed(task, [](CPDLANConnectionObject &worker) {
+            basic_monitor &link = worker.link();
+            int value = 0, max = 0;
+            link.get_brightness(value, max);
+            return writes ? link.set_brightness(value + 1) : 0;
+        });
+        CPDLANConnectionObject worker;
+        worker_recorder seen(worker);
+        worker.set_job(lan_job({task}));
+        worker.run();
+        const bool may_change = writes_calibration(task);
+        replace_task_rows(program_rows);
+        QVERIFY(may_change);
+        QCOMPARE(seen.result().job_parameters.error_code, 0);
+        QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(hold));
+    }
+
+    // What the operator sets by hand, and what only reads, changes no word
+    // on the display's calibration, however much it writes.
+    void the_operators_own_tasks_leave_no_word_data()
+    {
+        QTest::addColumn<int>("task");
+        for (int task : {JOB_TASK_CHECK_CAPABILITIES, JOB_TASK_TEST_PATTERNS, JOB_TASK_POWER_STATE,
+                         JOB_TASK_SELECT_INPUT, JOB_TASK_SET_CLOCK, JOB_TASK_ANALOG_AUTO_SETUP,
+                         JOB_TASK_ANALOG_AUTO_GAIN, JOB_TASK_VCP_LIST, JOB_TASK_SCHEDULE, JOB_TASK_IR_SEQUENCE,
+                         JOB_TASK_SCHEDULE_BANK_12, JOB_TASK_HOLIDAYS, JOB_TASK_GET_SET_VALUE})
+            QTest::newRow(qPrintable(worker_task_name(task))) << task;
+    }
+    void the_operators_own_tasks_leave_no_word()
+    {
+        QFETCH(int, task);
+        installed_task writer(task, [](CPDLANConnectionObject &worker) {
+            basic_monitor &link = worker.link();
+            int value = 0, max = 0;
+            link.get_brightness(value, max);
+            return link.set_brightness(value + 1);
+        });
+        CPDLANConnectionObject worker;
+        worker_recorder seen(worker);
+        worker.set_job(lan_job({task}));
+        worker.run();
+        QVERIFY(!writes_calibration(task));
+        QCOMPARE(seen.result().job_parameters.error_code, 0);
+        QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(kCalibrationHoldUnknown));
     }
 
     void a_task_without_operation_fails_the_job_naming_it()

@@ -75,21 +75,27 @@ private slots:
     }
 
     // Every measurement the engine asks for is taken with the sensor and
-    // handed over; the procedure ends left, with a history entry.
+    // handed over; the procedure ends left, with a history entry. The
+    // update leaves the engine a new colour reference; the measurement
+    // changed what the engine holds.
     void measures_at_every_wanted_position_data()
     {
         QTest::addColumn<int>("task");
         QTest::addColumn<int>("history_type");
-        QTest::newRow("update calibration") << int(JOB_TASK_UPDATE_CALIBRATION) << 3;
-        QTest::newRow("measurement") << int(JOB_TASK_MEASURE) << 4;
+        QTest::addColumn<int>("hold");
+        QTest::newRow("update calibration") << int(JOB_TASK_UPDATE_CALIBRATION) << 3
+                                            << int(kCalibrationReferenceChanged);
+        QTest::newRow("measurement") << int(JOB_TASK_MEASURE) << 4 << int(kCalibrationNotHeld);
     }
     void measures_at_every_wanted_position()
     {
         QFETCH(int, task);
         QFETCH(int, history_type);
+        QFETCH(int, hold);
         wall_task_fixture &f = *m_fixture;
         const auto run = f.run(f.job(m_display, {task}));
         QCOMPARE(run->error_code(), 0);
+        QCOMPARE(run->result().job_parameters.calibration_hold, qint32(hold));
 
         const QJsonArray readings = f.instrument().callsNamed(QStringLiteral("i1d3MeasureXYZ"));
         const auto sent = f.wall().with_display(m_display, [](sim_display &d) { return d.engine.measurements; });
@@ -165,8 +171,9 @@ private slots:
 
     // Failures of the procedures, for the two sensor procedures and the
     // reset: the result, and what the display is left with. A procedure
-    // that started has changed what the engine holds, whatever came after;
-    // one that never started changed nothing.
+    // that started has changed what the engine holds, whatever came after
+    // (the update and the reset its colour reference); one that never
+    // started changed nothing.
     void failures_data()
     {
         QTest::addColumn<int>("task");
@@ -174,17 +181,17 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("hold");
         const int as_found = kCalibrationAsFound;
-        const int not_held = kCalibrationNotHeld;
         enum { kStandby, kOldEngine, kRefusedProcedure, kNeverFinishes, kRefusedLeave };
         for (int task : {int(JOB_TASK_UPDATE_CALIBRATION), int(JOB_TASK_MEASURE), int(JOB_TASK_RESET_SETTINGS)}) {
             const QByteArray name = task == JOB_TASK_UPDATE_CALIBRATION ? "update"
                                     : task == JOB_TASK_MEASURE          ? "measurement"
                                                                         : "reset";
+            const int started = task == JOB_TASK_MEASURE ? kCalibrationNotHeld : kCalibrationReferenceChanged;
             if (task != JOB_TASK_RESET_SETTINGS)
                 QTest::newRow(name + ", display in standby") << task << int(kStandby) << -1036 << as_found;
             QTest::newRow(name + ", procedure refused") << task << int(kRefusedProcedure) << -1039 << as_found;
-            QTest::newRow(name + ", engine never finishes") << task << int(kNeverFinishes) << -1038 << not_held;
-            QTest::newRow(name + ", leaving refused") << task << int(kRefusedLeave) << -5007 << not_held;
+            QTest::newRow(name + ", engine never finishes") << task << int(kNeverFinishes) << -1038 << started;
+            QTest::newRow(name + ", leaving refused") << task << int(kRefusedLeave) << -5007 << started;
         }
         QTest::newRow("update, engine switched off")
             << int(JOB_TASK_UPDATE_CALIBRATION) << int(kOldEngine) << -1040 << as_found;
@@ -448,14 +455,14 @@ private slots:
     }
 
     // The reset's progress is the engine's, and it ends left and recorded:
-    // the engine holds its factory calibration, not the one the display's
-    // record keeps.
+    // the engine holds its factory calibration, a reference the calibration
+    // the display's record keeps was not found through.
     void resets_the_settings()
     {
         wall_task_fixture &f = *m_fixture;
         const auto run = f.run(f.job(m_display, {JOB_TASK_RESET_SETTINGS}));
         QCOMPARE(run->error_code(), 0);
-        QCOMPARE(run->result().job_parameters.calibration_hold, qint32(kCalibrationNotHeld));
+        QCOMPARE(run->result().job_parameters.calibration_hold, qint32(kCalibrationReferenceChanged));
         QVERIFY(run->step_texts().contains(QStringLiteral("Resetting Settings...")));
         QCOMPARE(f.control(m_display, control_code::kEngineProcedure), 0);
         QCOMPARE(f.writes(m_display, control_code::kEngineProcedure), (QList<int>{13, 0}));

@@ -1,4 +1,5 @@
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/job_task_type.h"
 #include "tests/jobs/display_task_fixture.h"
 
@@ -234,6 +235,48 @@ private slots:
         QCOMPARE(f.writes(), list {});
     }
 
+    // Initialize brings the settings a calibration set to a state for
+    // measuring: a display whose record keeps a calibration no longer holds
+    // it, through the engine or for the sensor. A display that already held
+    // every setting Initialize wants is left as found, and so is its word.
+    void initialize_leaves_a_calibrated_display_without_it_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<bool>("engine");
+        QTest::newRow("through the engine") << kEngineModel << true;
+        QTest::newRow("for the sensor") << kPlainModel << false;
+    }
+    void initialize_leaves_a_calibrated_display_without_it()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(bool, engine);
+        display_task_fixture f(model);
+        QVERIFY(f.ready());
+        f.preferences().SetUseQuillonEngine(engine);
+        f.set_target(target(CTargetValue::kGammaPower, 2.2));
+        CAdjustValue record;
+        record.SetCalibrationDateTime(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+        record.SetCalibrated(true);
+        record.SetCalibrationFlagA(engine);
+        record.gain = {0.8, 0.9, 1.0};
+        f.store_record(record);
+        if (engine)
+            move_engine_controls_away(f);
+        else
+            move_picture_controls_away(f);
+
+        const job_list_item done = f.run({JOB_TASK_INITIALIZE_DISPLAY});
+        QCOMPARE(done.job_parameters.error_code, 0);
+        QVERIFY(!f.writes().isEmpty());
+        QCOMPARE(calibration_word_after(done), calibration_word::not_held);
+        if (engine)
+            return;
+        const job_list_item again = f.run({JOB_TASK_INITIALIZE_DISPLAY});
+        QCOMPARE(again.job_parameters.error_code, 0);
+        QCOMPARE(f.writes(), list {});
+        QCOMPARE(calibration_word_after(again), calibration_word::untold);
+    }
+
     // --- initialize_display_engine -----------------------------------------------
 
     void set_the_engine_to_the_target_data()
@@ -324,6 +367,7 @@ private slots:
 
         const job_list_item done = f.run({JOB_TASK_INITIALIZE_DISPLAY_ENGINE});
         QCOMPARE(done.job_parameters.error_code, 0);
+        QCOMPARE(calibration_word_after(done), calibration_word::calibrated);
         list expected = list {"1147=2", "11b0=1", "1050=1", "1051=8", "1067=3", "14=11", "105b=1", "1069=1", "66=1",
                               "105c=1"}
                         + target_settings + kSixAxisToMiddle + white

@@ -1,4 +1,5 @@
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/job_task_type.h"
 #include "shell/string_resource.h"
 #include "tests/jobs/display_task_fixture.h"
@@ -6,6 +7,8 @@
 #include <QtTest>
 
 #include <algorithm>
+
+Q_DECLARE_METATYPE(calibration_word)
 
 // Inputs, the calibrated settings copied to further inputs, test patterns
 // and the clock, run through the job pool against a simulated display.
@@ -56,6 +59,8 @@ CTargetValue power_target()
 class tst_input_pattern_clock_tasks : public QObject
 {
     Q_OBJECT
+
+    enum copy_ending { kEndsWell, kStoppedBefore, kStoppedAfter, kFailedAfter };
 
 private slots:
     void initTestCase()
@@ -253,6 +258,59 @@ private slots:
         QCOMPARE(f.control(0x60), int(kHdmi));
         QCOMPARE(f.control(0xE1), 1);
         QCOMPARE(f.control(0x2D6), 2);
+    }
+
+    // The calibration copied to further inputs is the one the display
+    // holds: a copy that ends well leaves the display's word as it was. One
+    // stopped or failed after an input took part of it leaves the display
+    // without its calibration; one that ended before any input's settings
+    // changed (power management and inputs are put back) leaves it as found.
+    void what_a_copy_leaves_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<calibration_word>("word");
+        QTest::newRow("ended well") << int(kEndsWell) << calibration_word::untold;
+        QTest::newRow("stopped before a setting") << int(kStoppedBefore) << calibration_word::untold;
+        QTest::newRow("stopped after an input's settings") << int(kStoppedAfter) << calibration_word::not_held;
+        QTest::newRow("failed after an input's settings") << int(kFailedAfter) << calibration_word::not_held;
+    }
+    void what_a_copy_leaves()
+    {
+        QFETCH(int, ending);
+        QFETCH(calibration_word, word);
+        display_task_fixture f(kPlainModel);
+        QVERIFY(f.ready());
+        f.set_target(power_target());
+        f.store_record(calibrated_record(CAdjustValue::kModeGains));
+        f.display([](sim_display &d) {
+            d.controls.set(0x60, kHdmi, 255);
+            d.controls.set(0xE1, 1, 1);
+            d.controls.set(0x14, 2, 11);
+            for (quint16 gain : {0x16, 0x18, 0x1A})
+                d.controls.set(gain, 100, 255);
+        });
+        if (ending == kFailedAfter)
+            f.wall.refuse_writes(f.handle, 0x1A);
+        job_list_item job = f.job({JOB_TASK_INPUT_PICTURE_SETTINGS});
+        job.input_list = {kHdmi2, 130};
+        // Held: the answer to the switch to the input the stop comes at.
+        const qint32 stopped_at = ending == kStoppedBefore ? kHdmi2 : 130;
+        const job_list_item done =
+            ending == kStoppedBefore || ending == kStoppedAfter
+                ? f.stop_at_held_reply(job, [stopped_at](const sim_display &d) {
+                      return d.controls.value(0x60) == stopped_at;
+                  })
+                : f.run(job);
+        QCOMPARE(done.effective_result() == 0, ending == kEndsWell);
+        if (ending == kStoppedBefore || ending == kStoppedAfter)
+            QCOMPARE(done.effective_result(), int(JOB_RESULT_STOPPED));
+        // Every input was the display's own.
+        QVERIFY2(!done.job_parameters.error_text.contains(QStringLiteral("not supported")),
+                 qPrintable(done.job_parameters.error_text));
+        QCOMPARE(f.writes().contains(QStringLiteral("14=11")), ending != kStoppedBefore);
+        QCOMPARE(calibration_word_after(done), word);
+        QCOMPARE(f.control(0x60), int(kHdmi));
+        QCOMPARE(f.control(0xE1), 1);
     }
 
     // --- set_test_patterns ------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "display_protocol/wait_service.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/job_task_type.h"
 #include "jobs/operation_progress_rules.h"
 #include "tests/display_protocol/wall_fixture.h"
@@ -444,6 +445,39 @@ private slots:
         }
         QVERIFY2(waited <= (saved ? kPromptStopMs : kClosingOnlyMs),
                  qPrintable(QStringLiteral("%1 ms after the stop").arg(waited)));
+    }
+
+    // A model the capability check passes at once is no proof of an
+    // engine: a table calibration on a display of such a model without the
+    // engine's controls is restored as on one of any other name, and the
+    // display holds it.
+    void a_listed_model_without_an_engine_restores_its_table_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("listed by its letter") << QByteArray("TX-5500");
+        QTest::newRow("listed by its prefix") << QByteArray("KX-4600");
+        QTest::newRow("not listed") << QByteArray("RD-W55");
+    }
+    void a_listed_model_without_an_engine_restores_its_table()
+    {
+        QFETCH(QByteArray, name);
+        display_task_fixture f(kPlainModel);
+        QVERIFY(f.ready());
+        f.display([&name](sim_display &d) {
+            d.model_name = name;
+            d.controls.set(0x2C3, 2, 2);
+        });
+        f.model_name = QString::fromLatin1(name);
+        f.set_target(target(CTargetValue::kGammaNative));
+        f.store_record(sensor_record(CAdjustValue::kModeLookupTable));
+        const int commits = f.display([](sim_display &d) { return d.lut_commits; });
+
+        const job_list_item done = f.run({JOB_TASK_RESTORE_CALIBRATION_SETTINGS});
+        QCOMPARE(done.job_parameters.error_code, 0);
+        QCOMPARE(done.job_parameters.calibration_hold, qint32(kCalibrationHeld));
+        QCOMPARE(f.display([](sim_display &d) { return d.lut_commits; }), commits + 1);
+        QVERIFY(f.display([](sim_display &d) { return d.lut_active; }));
+        QCOMPARE(f.control(0x2C3), 1);
     }
 
     void restore_without_a_record_adds_one()

@@ -4,6 +4,7 @@
 #include "shell/kept_copy.h"
 #include "shell/preferences.h"
 #include "shell/shell_registry.h"
+#include "tests/support/special_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -129,6 +130,8 @@ private slots:
     void unreadable_file_is_kept_aside_data();
     void unreadable_file_is_kept_aside();
     void unreadable_file_is_never_overwritten_in_place();
+    void a_file_of_another_kind_goes_aside_unread_data();
+    void a_file_of_another_kind_goes_aside_unread();
     void failed_save_keeps_the_old_file();
     void save_without_a_folder_reports_open_error();
     void restored_defaults_forget_window_layout();
@@ -367,6 +370,41 @@ void tst_preferences::unreadable_file_is_never_overwritten_in_place()
         QCOMPARE(preferences.Save(), -1504);
     }
     QCOMPARE(read_file(CPreferences::FilePath()), newer);
+}
+
+void tst_preferences::a_file_of_another_kind_goes_aside_unread_data()
+{
+    QTest::addColumn<special_file>("kind");
+    QTest::addColumn<int>("keptType"); // of what is kept aside
+    QTest::newRow("a named pipe") << special_file::named_pipe << int(S_IFIFO);
+    QTest::newRow("a socket") << special_file::socket << int(S_IFSOCK);
+    QTest::newRow("a link to a device") << special_file::device << int(S_IFLNK);
+    QTest::newRow("a folder") << special_file::folder << int(S_IFDIR);
+}
+
+// What stands in the file's place instead of a file is refused at start
+// without being waited on (a named pipe would hold the start, before any
+// window, for ever) and gives the defaults. It is moved aside as it is
+// before they are written: what the operator put there is kept, never
+// written through or replaced.
+void tst_preferences::a_file_of_another_kind_goes_aside_unread()
+{
+    QFETCH(special_file, kind);
+    QFETCH(int, keptType);
+    const QString path = CPreferences::FilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(make_special_file(kind, path));
+    {
+        const pipe_watchdog watchdog(path);
+        CPreferences preferences;
+        QVERIFY2(!watchdog.fired(), "the preferences waited on the named pipe");
+        QCOMPARE(preferences.GetLoadResult(), -1500);
+        QVERIFY(preferences.HasUnreadableFile());
+        QCOMPARE(written_by(preferences), build_preferences_file(preferences_fields(), 124));
+    }
+    QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), keptType);
+    QCOMPARE(int(file_type_at(path)), int(S_IFREG));
+    QCOMPARE(read_file(path), build_preferences_file(preferences_fields(), 124));
 }
 
 void tst_preferences::failed_save_keeps_the_old_file()

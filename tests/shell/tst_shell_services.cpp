@@ -18,12 +18,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +78,8 @@ private slots:
 
     void folders_below_documents();
     void documents_folder_follows_user_dirs();
+    void a_folder_not_made_gives_the_failing_call_s_reason_data();
+    void a_folder_not_made_gives_the_failing_call_s_reason();
 
     void luminance_text_in_operator_units();
 
@@ -328,6 +336,55 @@ void tst_shell_services::documents_folder_follows_user_dirs()
                        QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n")));
     QCOMPARE(common_documents_folder(), m_home.path() + QStringLiteral("/Papers"));
     QCOMPARE(application_data_folder(), m_home.path() + QStringLiteral("/Papers/Varkel/Tessaline"));
+}
+
+void tst_shell_services::a_folder_not_made_gives_the_failing_call_s_reason_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<int>("error");
+    QTest::newRow("a name too long") << "long name" << ENAMETOOLONG;
+    QTest::newRow("a file on the way") << "file" << ENOTDIR;
+    QTest::newRow("a file in its place") << "file in place" << ENOTDIR;
+    QTest::newRow("a link in a loop in its place") << "loop" << ELOOP;
+    QTest::newRow("a folder that may not be written") << "read-only" << EACCES;
+}
+
+// The reason a folder could not be made is the one the call that failed
+// gave, not one guessed afterwards from what can be seen: that guess finds
+// nothing wrong with a name too long, a full disk or a quota.
+void tst_shell_services::a_folder_not_made_gives_the_failing_call_s_reason()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(int, error);
+    const QString documents = m_home.path() + QStringLiteral("/Documents");
+    const QString projects = documents + QStringLiteral("/Varkel/Tessaline/Projects");
+    QVERIFY(QDir().mkpath(documents));
+    if (obstacle == QLatin1String("long name")) {
+        QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/.config")));
+        // A documents folder whose name is longer than any name may be.
+        const QString name(NAME_MAX + 1, QLatin1Char('d'));
+        QVERIFY(write_text(m_home.path() + QStringLiteral("/.config/user-dirs.dirs"),
+                           QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/%1\"\n").arg(name)));
+    } else if (obstacle == QLatin1String("file")) {
+        QVERIFY(write_text(documents + QStringLiteral("/Varkel"), QStringLiteral("in the way")));
+    } else if (obstacle == QLatin1String("file in place")) {
+        QVERIFY(QDir().mkpath(projects));
+        QVERIFY(write_text(projects + QStringLiteral("/backups"), QStringLiteral("in the way")));
+    } else if (obstacle == QLatin1String("loop")) {
+        QVERIFY(QDir().mkpath(projects));
+        QVERIFY(QFile::link(projects + QStringLiteral("/backups"), projects + QStringLiteral("/backups")));
+    } else if (obstacle == QLatin1String("read-only") && ::geteuid() == 0) {
+        QSKIP("Run as root, who makes folders in a folder of mode 555 all the same: its mkdir cannot be made to "
+              "fail here.");
+    }
+    const QFileDevice::Permissions open = QFile::permissions(documents);
+    const auto reopen = qScopeGuard([&] { QFile::setPermissions(documents, open); });
+    if (obstacle == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QString reason = QStringLiteral("stale");
+    QCOMPARE(backups_folder(true, &reason), QString());
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 void tst_shell_services::luminance_text_in_operator_units()

@@ -8,6 +8,7 @@
 #include "test_program_child.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal_box_answerer.h"
+#include "tests/support/special_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -254,14 +255,20 @@ void tst_main_window_project::open_failures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("said"); // the system's reason; empty: none
 
     const QString invalid = QStringLiteral("Error: The file appears to be an invalid format.");
-    QTest::newRow("missing file") << "missing" << "Error: Unable to open file." << 6 << 0;
-    QTest::newRow("not a project") << "magic" << invalid << 0 << 0;
-    QTest::newRow("newer version") << "version" << "Error: The file appears to be an invalid version." << 0 << 0;
-    QTest::newRow("empty file") << "empty" << invalid << 0 << 0;
-    QTest::newRow("cut inside the layout") << "cut layout" << invalid << 0 << 0;
-    QTest::newRow("target missing") << "cut target" << invalid << 6 << 2;
+    const QString unopened = QStringLiteral("Error: Unable to open file.");
+    QTest::newRow("missing file") << "missing" << unopened << 6 << 0 << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("not a project") << "magic" << invalid << 0 << 0 << QString();
+    QTest::newRow("newer version") << "version" << "Error: The file appears to be an invalid version." << 0 << 0
+                                   << QString();
+    QTest::newRow("empty file") << "empty" << invalid << 0 << 0 << QString();
+    QTest::newRow("cut inside the layout") << "cut layout" << invalid << 0 << 0 << QString();
+    QTest::newRow("target missing") << "cut target" << invalid << 6 << 2 << QString();
+    for (const special_file_texts &special : kSpecialFiles)
+        QTest::addRow("%s in its place", special.name)
+            << special.name << unopened << 6 << 0 << QString::fromLatin1(special.reason);
 }
 
 // Opened through a recent-file entry, so that a missing file gets as far as
@@ -273,6 +280,7 @@ void tst_main_window_project::open_failures()
     QFETCH(QString, message);
     QFETCH(int, items);
     QFETCH(int, records);
+    QFETCH(QString, said);
 
     const QString path = projectPath(QStringLiteral("wall.tslw"));
     saveProjectAs(path);
@@ -289,8 +297,11 @@ void tst_main_window_project::open_failures()
         stream.setVersion(QDataStream::Qt_4_6);
         m_fixture->wall().records().Write(stream);
     }
-    if (damage == QLatin1String("missing"))
+    const std::optional<special_file> special = special_file_named(damage);
+    if (damage == QLatin1String("missing") || special)
         QVERIFY(QFile::remove(path));
+    if (special)
+        QVERIFY(make_special_file(*special, path));
     else if (damage == QLatin1String("magic"))
         bytes[3] = char(0xA1);
     else if (damage == QLatin1String("version"))
@@ -301,14 +312,19 @@ void tst_main_window_project::open_failures()
         bytes.truncate(layoutOnly.size() - 3);
     else if (damage == QLatin1String("cut target"))
         bytes.truncate(layoutOnly.size() + recordsOnly.size());
-    if (damage != QLatin1String("missing"))
+    if (damage != QLatin1String("missing") && !special)
         QVERIFY(write_bytes(path, bytes));
     m_fixture->wall().records().Clear();
 
     Tessaline &window = m_fixture->window();
     modal_box_answerer boxes({QMessageBox::Ok});
-    action(window, "action_recent_file_1")->trigger();
-    QCOMPARE(boxes.texts(), QStringList{message + QStringLiteral("\nFile: ") + path});
+    {
+        const pipe_watchdog watchdog(path);
+        action(window, "action_recent_file_1")->trigger();
+        QVERIFY2(!watchdog.fired(), "the window waited on the named pipe");
+    }
+    const QString reason = said.isEmpty() ? QString() : QStringLiteral("\nThe system says: %1.").arg(said);
+    QCOMPARE(boxes.texts(), QStringList{message + QStringLiteral("\nFile: ") + path + reason});
     QVERIFY(window.project_file_path().isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral("Tessaline - untitled.tslw[*]"));
     QVERIFY(!window.isWindowModified());

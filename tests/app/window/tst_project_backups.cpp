@@ -10,6 +10,7 @@
 #include "test_program_child.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal_box_answerer.h"
+#include "tests/support/special_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,14 @@ bool touch(const QString &path, const QByteArray &bytes = "copy")
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Gives |path| itself (not a link's target) the modification time of
+// |secondsAgo|, without opening it: a named pipe would hold the open.
+bool set_modified(const QString &path, int secondsAgo)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - secondsAgo, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 QByteArray file_bytes(const QString &path)
@@ -156,6 +166,7 @@ private slots:
     void a_kept_copy_is_never_replaced_data();
     void a_kept_copy_is_never_replaced();
     void a_copy_that_cannot_be_set_aside_is_named_with_the_reason();
+    void copies_of_another_kind_are_set_aside_unread();
     void restore_and_limit_find_copies_by_one_rule();
     void copies_dated_ahead_of_the_clock_rank_below_a_new_one();
     void the_limit_never_removes_the_copy_just_written();
@@ -726,6 +737,66 @@ void tst_project_backups::a_copy_that_cannot_be_set_aside_is_named_with_the_reas
     QCOMPARE(file_bytes(folder + damaged), bytes);
 }
 
+// Copies that lead to what is no file (a link to a named pipe or a socket)
+// are refused at once with what they are, not read: a named pipe would hold
+// the start, before the window shows, for ever. They are set aside like
+// copies that cannot be opened, and what they lead to stays as it was. A
+// named pipe under a copy's name is no copy and is not looked at.
+void tst_project_backups::copies_of_another_kind_are_set_aside_unread()
+{
+    const QString folder = m_fixture->backups_folder();
+    const QString sound = QStringLiteral("~tslw_backup_alpha_2024-05-01T101010.tslw");
+    placeCopy(sound, 3, 600);
+    struct led_copy {
+        special_file kind;
+        QString target;
+        QString name;
+    };
+    const QList<led_copy> copies{
+        {special_file::named_pipe, m_fixture->projects_folder() + QStringLiteral("pipe"),
+         QStringLiteral("~tslw_backup_beta_2024-05-01T101010.tslw")},
+        {special_file::socket, m_fixture->projects_folder() + QStringLiteral("socket"),
+         QStringLiteral("~tslw_backup_gamma_2024-05-01T101010.tslw")},
+    };
+    QStringList lines;
+    QStringList details;
+    for (int i = 0; i < copies.size(); ++i) {
+        const led_copy &copy = copies.at(i);
+        QVERIFY(make_special_file(copy.kind, copy.target));
+        // The restore tries the newest first: the pipe, then the socket.
+        QVERIFY(set_modified(copy.target, 60 * (i + 1)));
+        QVERIFY(QFile::link(copy.target, folder + copy.name));
+        const QString said = QStringLiteral("Error: Unable to open file. The system says: %1.")
+                                 .arg(special_file_reason(copy.kind));
+        lines << copy.name + QStringLiteral(".unreadable: ") + said;
+        details << QStringLiteral("Error: Unable to open file.\nFile: %1\nThe system says: %2.\nIt is kept as "
+                                  "%1.unreadable")
+                       .arg(folder + copy.name, special_file_reason(copy.kind));
+    }
+    const QString pipeCopy = folder + QStringLiteral("~tslw_backup_delta_2024-05-01T101010.tslw");
+    QVERIFY(make_special_file(special_file::named_pipe, pipeCopy));
+
+    shutdown_marker::write(true);
+    Tessaline &window = m_fixture->window();
+    modal_box_answerer boxes({QMessageBox::Ok});
+    {
+        const pipe_watchdog led(copies.first().target);
+        const pipe_watchdog named(pipeCopy);
+        window.showNewFeatures();
+        QVERIFY2(!led.fired() && !named.fired(), "the restore waited on a named pipe");
+    }
+    QCOMPARE(boxes.texts(), QStringList{recoveryReport(sound, {reportSection(kUnopenedCopies, lines)})});
+    QCOMPARE(boxes.seen().first().details, details.join(QStringLiteral("\n\n")));
+    QCOMPARE(m_fixture->wall().layout().item_count(), 3);
+    for (const led_copy &copy : copies) {
+        QVERIFY(!QFileInfo::exists(folder + copy.name));
+        QCOMPARE(QFileInfo(folder + copy.name + QStringLiteral(".unreadable")).symLinkTarget(), copy.target);
+    }
+    QCOMPARE(int(file_type_at(copies.at(0).target)), int(S_IFIFO));
+    QCOMPARE(int(file_type_at(copies.at(1).target)), int(S_IFSOCK));
+    QCOMPARE(int(file_type_at(pipeCopy)), int(S_IFIFO));
+}
+
 // Which files are a project's copies and which of them is the newest: the
 // restore and the limit on copies agree. The order is that of writing, also
 // where the names' time stamps say otherwise; set-aside copies and files
@@ -872,12 +943,15 @@ void tst_project_backups::a_copy_past_a_file_size_limit_ends_nothing()
 
 void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_back_data()
 {
-    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("file in place of the folder") << false << "Not a directory";
+    QTest::newRow("file in place of the folder") << "file" << "Not a directory";
+    // The folder's own reason, which nothing that can be seen afterwards
+    // tells: as a full disk or a quota would.
+    QTest::newRow("link in a loop in place of the folder") << "loop" << "Too many levels of symbolic links";
     // As a full disk or a quota would; in a child, as the limit's signal
     // ends a process that does not ignore it.
-    QTest::newRow("file size limit") << true << "File too large";
+    QTest::newRow("file size limit") << "size limit" << "File too large";
 }
 
 // Copies that keep failing through a run of changes are said once, in the
@@ -885,8 +959,9 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
 // the next copy written says that they are written again.
 void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_back()
 {
-    QFETCH(bool, sizeLimit);
+    QFETCH(QString, obstacle);
     QFETCH(QString, reason);
+    const bool sizeLimit = obstacle == QLatin1String("size limit");
     if (sizeLimit && !in_row_child()) {
         run_current_row_in_child(*this);
         return;
@@ -911,6 +986,8 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
         if (sizeLimit) {
             limit.emplace(rlim_t(size / 2), file_size_limit::leaving_the_signal);
             QVERIFY(limit->active());
+        } else if (obstacle == QLatin1String("loop")) {
+            QCOMPARE(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(folder).constData()), 0);
         } else {
             QVERIFY(touch(folder));
         }

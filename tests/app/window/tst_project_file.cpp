@@ -6,6 +6,7 @@
 #include "project_parts.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/headless_controller.h"
+#include "tests/support/special_files.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -71,6 +72,8 @@ private slots:
     void damaged_files_data();
     void damaged_files();
     void missing_file();
+    void a_file_of_another_kind_is_refused_unread_data();
+    void a_file_of_another_kind_is_refused_unread();
     void write_into_a_path_under_a_file_fails_and_leaves_nothing();
     void full_disk_keeps_the_previous_file();
 
@@ -222,6 +225,39 @@ void tst_project_file::missing_file()
     QCOMPARE(project_file::read(projectPath(), m_wall->layout(), m_wall->records(), read, &layoutRead),
              int(project_file::kErrOpen));
     QVERIFY(!layoutRead);
+}
+
+void tst_project_file::a_file_of_another_kind_is_refused_unread_data()
+{
+    QTest::addColumn<special_file>("kind");
+    for (const special_file_texts &special : kSpecialFiles)
+        QTest::addRow("%s", special.name) << special.kind;
+}
+
+// A project or backup copy is read only from a regular file: anything else
+// in its place is refused at once with what it is, and a named pipe never
+// holds the reader.
+void tst_project_file::a_file_of_another_kind_is_refused_unread()
+{
+    QFETCH(special_file, kind);
+    QVERIFY(make_special_file(kind, projectPath()));
+    CTargetValue read;
+    bool layoutRead = true;
+    QString reason;
+    QString checkReason;
+    int status = 0;
+    int checked = 0;
+    {
+        const pipe_watchdog watchdog(projectPath());
+        status = project_file::read(projectPath(), m_wall->layout(), m_wall->records(), read, &layoutRead, &reason);
+        checked = project_file::check(projectPath(), &checkReason);
+        QVERIFY2(!watchdog.fired(), "the reader waited on the named pipe");
+    }
+    QCOMPARE(status, int(project_file::kErrOpen));
+    QCOMPARE(reason, special_file_reason(kind));
+    QVERIFY(!layoutRead);
+    QCOMPARE(checked, int(project_file::kErrOpen));
+    QCOMPARE(checkReason, special_file_reason(kind));
 }
 
 void tst_project_file::write_into_a_path_under_a_file_fails_and_leaves_nothing()
