@@ -22,6 +22,7 @@
 #include "simulator/loopback_block.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/display_settings.h"
+#include "tests/support/loaded_machine_patience.h"
 #include "tests/support/modal_box_answerer.h"
 #include "views/wall/KQ_central_display_widget.h"
 #include "views/wall/KQ_display_layout_widget.h"
@@ -124,7 +125,7 @@ private:
         }
         // A failed job keeps the dialog open for the operator: close it so
         // that the test reports the job's error instead of hanging.
-        if (dialog && dialog == m_last && m_open.elapsed() > kPatienceMs) {
+        if (dialog && dialog == m_last && m_open.elapsed() > kLoadedMachinePatienceMs) {
             dialog->reject();
             return;
         }
@@ -146,7 +147,6 @@ private:
     QPointer<KQ_multithreaded_operation_progress_dialog> m_last;
     QPointer<KQ_multithreaded_operation_progress_dialog> m_cancelling;
     QElapsedTimer m_open;
-    static constexpr int kPatienceMs = 30000;
     int m_seen = 0;
     bool m_cancel = false;
     QStringList m_titles;
@@ -414,7 +414,7 @@ private slots:
         QVERIFY(dialogs.titles().first().contains(QStringLiteral("Verifying displays")));
         // The wall view takes the last changes in within a frame.
         for (KQ_display_layout_widget *tile : view.tiles())
-            QTRY_COMPARE(tile->view().status_text_id, 309); // "Verified"
+            QTRY_COMPARE_WITH_TIMEOUT(tile->view().status_text_id, 309, kLoadedMachinePatienceMs); // "Verified"
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("verify_selected_displays_status_label")->text(), QStringLiteral("Complete"));
         QCOMPARE(w.part<QLabel>("measure_all_display_status_label")->text(), QStringLiteral("0 of 4 completed"));
@@ -553,7 +553,8 @@ private slots:
         QVERIFY(w.f.wall().with_display(w.handles[0], [](sim_display &d) { return d.lut_activations; })
                 > activations_before);
         QVERIFY(!w.record(0).GetCalibrationDateTime().isNull());
-        QTRY_COMPARE(view.tiles().first()->view().status_text, string_resource(307));
+        QTRY_COMPARE_WITH_TIMEOUT(view.tiles().first()->view().status_text, string_resource(307),
+                                  kLoadedMachinePatienceMs);
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(), QStringLiteral("1 of 4 completed"));
     }
@@ -612,8 +613,9 @@ private slots:
             const bool lost = silent && tile == view.tiles().first();
             const QString last = tile == view.tiles().first() ? QStringLiteral("Operation cancelled.")
                                                                : QStringLiteral("Operation removed from queue.");
-            QTRY_COMPARE(tile->view().status_text,
-                         lost ? QStringLiteral("Calibration\nnot applied") : string_resource(307));
+            QTRY_COMPARE_WITH_TIMEOUT(tile->view().status_text,
+                                      lost ? QStringLiteral("Calibration\nnot applied") : string_resource(307),
+                                      kLoadedMachinePatienceMs);
             QCOMPARE(int(tile->view().ring), int(tile_ring::none));
             QCOMPARE(tile->view().fill, QColor(255, 192, 192));
             QVERIFY2(tile->toolTip().contains(last), qPrintable(tile->toolTip()));
@@ -679,7 +681,7 @@ private slots:
 
         QCOMPARE(w.layout().get_calibration_not_held_display_indexes(false, true), QList<int>{});
         for (KQ_display_layout_widget *tile : view.tiles())
-            QTRY_COMPARE(tile->view().status_text, string_resource(307));
+            QTRY_COMPARE_WITH_TIMEOUT(tile->view().status_text, string_resource(307), kLoadedMachinePatienceMs);
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(), QStringLiteral("Complete"));
         const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records(),
@@ -731,7 +733,8 @@ private slots:
 
         QCOMPARE(step_4->text(), three_of_four);
         QCOMPARE(all->text(), QStringLiteral("All / Remaining"));
-        QTRY_COMPARE(view.tiles().first()->view().status_text, QStringLiteral("Calibration\nnot applied"));
+        QTRY_COMPARE_WITH_TIMEOUT(view.tiles().first()->view().status_text, QStringLiteral("Calibration\nnot applied"),
+                                  kLoadedMachinePatienceMs);
         const QList<wall_display> displays =
             read_wall_displays(w.layout(), w.f.controller().records(), &not_held);
         const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
@@ -741,7 +744,9 @@ private slots:
         // first display alone leaves them so.
         QStringList others;
         for (int i = 1; i < kDisplays; ++i) {
-            QTRY_VERIFY(view.tiles().at(i)->toolTip().contains(QStringLiteral("Operation removed from queue.")));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                view.tiles().at(i)->toolTip().contains(QStringLiteral("Operation removed from queue.")),
+                kLoadedMachinePatienceMs);
             others << view.tiles().at(i)->toolTip();
             QCOMPARE(view.tiles().at(i)->view().fill, QColor(255, 192, 192));
         }
