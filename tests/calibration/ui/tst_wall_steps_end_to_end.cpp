@@ -47,6 +47,9 @@ constexpr int kDisplays = 4;
 constexpr int kGreySteps = 8;
 constexpr double kLuminance = 200.0;
 constexpr int kPatternControls[] = {0x2C3, 0x2C8};
+constexpr qint64 kHeldReplyFloorMs = 30000;
+// A silent display's request times out after this (real ms, at time scale 0).
+constexpr qint64 kSilentReplyWaitMs = 2000;
 
 class project_window : public main_window_view
 {
@@ -333,58 +336,57 @@ void give_held_calibration(steps_wall &w, int index)
     });
 }
 
-// Cancels the run with the dialog's Cancel button when |step| is first
-// reported, running |at_cancel| right then, or while display |handle| waits
-// for the reply that the wall holds back (simulated_wall::hold_reply), which
-// it then releases; once the jobs have ended, closes the dialog that a
-// cancel leaves open.
+// The white point's first step: a drive (a gain, or a level of the plain
+// patch) written between 0 and its maximum, which the measurements before it
+// never write.
+bool adjusting_white(const sim_display &d)
+{
+    static const QList<int> drives = {control_code::kVideoGainRed,    control_code::kVideoGainGreen,
+                                      control_code::kVideoGainBlue,   control_code::kPagedLevelRed,
+                                      control_code::kPagedLevelGreen, control_code::kPagedLevelBlue};
+    if (!d.last_request.startsWith('E'))
+        return false;
+    // A body that is not hex reads as 0: no drive, no value.
+    const int code = d.last_request.mid(1, 4).toInt(nullptr, 16);
+    const int value = d.last_request.mid(5, 4).toInt(nullptr, 16);
+    const sim_control *drive = drives.contains(code) ? d.controls.find(quint16(code)) : nullptr;
+    return drive && value > 0 && value < drive->max;
+}
+
+// Cancels the run with the dialog's Cancel button while display |handle|
+// waits for the first reply the wall holds back once |when| holds
+// (simulated_wall::hold_reply): a moment the job cannot pass, however late
+// the test looks. Runs |at_cancel| right then and releases the reply after
+// the Cancel. Closes the dialog that a run ended with an error (a cancel
+// among them) leaves open.
 class cancel_at_step : public QObject
 {
 public:
-    cancel_at_step(QueryThreadPool &pool, const QString &step, std::function<void()> at_cancel = nullptr)
+    cancel_at_step(simulated_wall &wall, int handle, const std::function<bool(const sim_display &)> &when,
+                   std::function<void()> at_cancel = nullptr)
     {
-        connect(&pool, &QueryThreadPool::task_progress, this, [this, step, at_cancel](int, int, int, const QString &text) {
-            if (text == step)
-                cancel(at_cancel);
-        });
-        close_when_done();
-    }
-    cancel_at_step(simulated_wall &wall, int handle)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this, &wall, handle] {
-            if (wall.reply_held(handle)) {
-                cancel(nullptr);
+        wall.hold_reply(handle, when);
+        connect(&m_poll, &QTimer::timeout, this, [this, &wall, handle, at_cancel] {
+            auto *dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (!m_seen && wall.reply_held(handle)) {
+                m_seen = true;
+                if (at_cancel)
+                    at_cancel();
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")),
+                                  Qt::LeftButton);
                 wall.release_reply(handle);
             }
-        });
-        close_when_done();
-    }
-    bool cancelled() const { return m_seen; }
-
-private:
-    void cancel(const std::function<void()> &at_cancel)
-    {
-        if (m_dialog)
-            return;
-        m_dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
-        if (!m_dialog)
-            return;
-        m_seen = true;
-        if (at_cancel)
-            at_cancel();
-        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")), Qt::LeftButton);
-    }
-    void close_when_done()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto *close = m_dialog ? m_dialog->findChild<QPushButton *>(QStringLiteral("close_pushButton")) : nullptr;
-            if (close && close->isEnabled() && m_dialog->isVisible())
+            auto *close = dialog->findChild<QPushButton *>(QStringLiteral("close_pushButton"));
+            if (close->isEnabled())
                 close->click();
         });
         m_poll.start(2);
     }
+    bool cancelled() const { return m_seen; }
 
-    QPointer<KQ_multithreaded_operation_progress_dialog> m_dialog;
+private:
     QTimer m_poll;
     bool m_seen = false;
 };
@@ -399,7 +401,8 @@ private slots:
     void initTestCase()
     {
         install_calibration_task();
-        wait_service::set_io_timeout_floor_ms(2000);
+        // The displays always answer; a reply held for a test is waited for.
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
     }
 
     void verify_all_then_tiles_and_steps()
@@ -589,9 +592,11 @@ private slots:
         }
         w.jobs->clear();
         const int first = w.handles[0];
-        cancel_at_step cancel(w.f.pool(), QStringLiteral("Adjusting"), [&] {
-            if (silent)
-                w.f.wall().with_display(first, [](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
+        cancel_at_step cancel(w.f.wall(), first, adjusting_white, [&] {
+            if (!silent)
+                return;
+            w.f.wall().with_display(first, [](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
+            wait_service::set_io_timeout_floor_ms(kSilentReplyWaitMs);
         });
         {
             modal_box_answerer boxes({QMessageBox::Ok}); // a white input signal, in the gains
@@ -599,6 +604,7 @@ private slots:
         }
         QVERIFY(cancel.cancelled());
         w.f.wall().with_display(first, [](sim_display &d) { d.fault = {}; });
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
         QCOMPARE(w.jobs->per_display(JOB_TASK_CALIBRATE), (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
         QList<int> errors = w.jobs->errors();
         std::sort(errors.begin(), errors.end());
@@ -665,8 +671,8 @@ private slots:
 
         w.preferences().SetUseQuillonEngine(false);
         w.jobs->clear();
-        w.f.wall().hold_reply(first, [](const sim_display &d) { return d.last_request == "E11470001"; });
-        cancel_at_step cancel(w.f.wall(), first);
+        cancel_at_step cancel(w.f.wall(), first,
+                              [](const sim_display &d) { return d.last_request == "E11470001"; });
         {
             modal_box_answerer boxes({QMessageBox::Yes});
             w.dock->oncalibrate_all_displays();
@@ -717,7 +723,7 @@ private slots:
         QString step_4_in_run;
         QString all_in_run;
         QString tile_in_run;
-        cancel_at_step cancel(w.f.pool(), QStringLiteral("Adjusting"), [&] {
+        cancel_at_step cancel(w.f.wall(), w.handles[0], adjusting_white, [&] {
             w.dock->updateControlsStatus();
             step_4_in_run = step_4->text();
             all_in_run = all->text();
