@@ -41,6 +41,10 @@ KQ_update_uniformity_correction_dialog::KQ_update_uniformity_correction_dialog(Q
     : QDialog(parent), ui(std::make_unique<Ui::KQ_update_uniformity_correction_dialogClass>()), m_vcpTimer(this)
 {
     ui->setupUi(this);
+    // As wide as the form is drawn: narrower, its texts wrap into more lines
+    // than a laptop's screen has room for once the status holds an update.
+    const QMargins margins = layout()->contentsMargins();
+    ui->label->setMinimumWidth(width() - margins.left() - margins.right());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // A title bar alone; the flags carry the window type too, which keeps it a window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -65,6 +69,23 @@ bool KQ_update_uniformity_correction_dialog::event(QEvent *event)
     if (event->type() == QEvent::Polish)
         adjustSize();
     return QDialog::event(event);
+}
+
+// A longer status makes the form taller while it is shown: its bottom, and
+// Close with it, stays on the screen.
+void KQ_update_uniformity_correction_dialog::keep_on_screen()
+{
+    if (!isVisible())
+        return;
+    layout()->activate();
+    const QRect room = free_screen_room(*this);
+    if (room.isEmpty())
+        return;
+    const QMargins frame = window_frame(*this);
+    const QPoint inside = pos() + QPoint(frame.left(), frame.top());
+    const QPoint kept = corner_inside(inside, size(), room);
+    if (kept != inside)
+        move(kept - QPoint(frame.left(), frame.top()));
 }
 
 template <typename Body>
@@ -137,6 +158,7 @@ int KQ_update_uniformity_correction_dialog::update_status_text()
         return kNoRecord;
     m_statusUndetermined = status.undetermined;
     ui->status_label->setText(status.text);
+    keep_on_screen();
     enable_controls(status.updatable);
     return 0;
 }

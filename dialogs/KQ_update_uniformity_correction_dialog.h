@@ -66,6 +66,7 @@ private:
     void after_job();
     void update_estimate();
     void enable_controls(bool updatable);
+    void keep_on_screen();
     void restore_pattern_and_accept();
 
     std::unique_ptr<Ui::KQ_update_uniformity_correction_dialogClass> ui;

@@ -22,6 +22,7 @@
 #include "simulator/loopback_block.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/display_settings.h"
+#include "tests/support/loaded_machine_patience.h"
 #include "tests/support/modal_box_answerer.h"
 #include "views/wall/KQ_central_display_widget.h"
 #include "views/wall/KQ_display_layout_widget.h"
@@ -46,6 +47,9 @@ constexpr int kDisplays = 4;
 constexpr int kGreySteps = 8;
 constexpr double kLuminance = 200.0;
 constexpr int kPatternControls[] = {0x2C3, 0x2C8};
+constexpr qint64 kHeldReplyFloorMs = 30000;
+// A silent display's request times out after this (real ms, at time scale 0).
+constexpr qint64 kSilentReplyWaitMs = 2000;
 
 class project_window : public main_window_view
 {
@@ -124,7 +128,7 @@ private:
         }
         // A failed job keeps the dialog open for the operator: close it so
         // that the test reports the job's error instead of hanging.
-        if (dialog && dialog == m_last && m_open.elapsed() > kPatienceMs) {
+        if (dialog && dialog == m_last && m_open.elapsed() > kLoadedMachinePatienceMs) {
             dialog->reject();
             return;
         }
@@ -146,7 +150,6 @@ private:
     QPointer<KQ_multithreaded_operation_progress_dialog> m_last;
     QPointer<KQ_multithreaded_operation_progress_dialog> m_cancelling;
     QElapsedTimer m_open;
-    static constexpr int kPatienceMs = 30000;
     int m_seen = 0;
     bool m_cancel = false;
     QStringList m_titles;
@@ -333,58 +336,57 @@ void give_held_calibration(steps_wall &w, int index)
     });
 }
 
-// Cancels the run with the dialog's Cancel button when |step| is first
-// reported, running |at_cancel| right then, or while display |handle| waits
-// for the reply that the wall holds back (simulated_wall::hold_reply), which
-// it then releases; once the jobs have ended, closes the dialog that a
-// cancel leaves open.
+// The white point's first step: a drive (a gain, or a level of the plain
+// patch) written between 0 and its maximum, which the measurements before it
+// never write.
+bool adjusting_white(const sim_display &d)
+{
+    static const QList<int> drives = {control_code::kVideoGainRed,    control_code::kVideoGainGreen,
+                                      control_code::kVideoGainBlue,   control_code::kPagedLevelRed,
+                                      control_code::kPagedLevelGreen, control_code::kPagedLevelBlue};
+    if (!d.last_request.startsWith('E'))
+        return false;
+    // A body that is not hex reads as 0: no drive, no value.
+    const int code = d.last_request.mid(1, 4).toInt(nullptr, 16);
+    const int value = d.last_request.mid(5, 4).toInt(nullptr, 16);
+    const sim_control *drive = drives.contains(code) ? d.controls.find(quint16(code)) : nullptr;
+    return drive && value > 0 && value < drive->max;
+}
+
+// Cancels the run with the dialog's Cancel button while display |handle|
+// waits for the first reply the wall holds back once |when| holds
+// (simulated_wall::hold_reply): a moment the job cannot pass, however late
+// the test looks. Runs |at_cancel| right then and releases the reply after
+// the Cancel. Closes the dialog that a run ended with an error (a cancel
+// among them) leaves open.
 class cancel_at_step : public QObject
 {
 public:
-    cancel_at_step(QueryThreadPool &pool, const QString &step, std::function<void()> at_cancel = nullptr)
+    cancel_at_step(simulated_wall &wall, int handle, const std::function<bool(const sim_display &)> &when,
+                   std::function<void()> at_cancel = nullptr)
     {
-        connect(&pool, &QueryThreadPool::task_progress, this, [this, step, at_cancel](int, int, int, const QString &text) {
-            if (text == step)
-                cancel(at_cancel);
-        });
-        close_when_done();
-    }
-    cancel_at_step(simulated_wall &wall, int handle)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this, &wall, handle] {
-            if (wall.reply_held(handle)) {
-                cancel(nullptr);
+        wall.hold_reply(handle, when);
+        connect(&m_poll, &QTimer::timeout, this, [this, &wall, handle, at_cancel] {
+            auto *dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (!m_seen && wall.reply_held(handle)) {
+                m_seen = true;
+                if (at_cancel)
+                    at_cancel();
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")),
+                                  Qt::LeftButton);
                 wall.release_reply(handle);
             }
-        });
-        close_when_done();
-    }
-    bool cancelled() const { return m_seen; }
-
-private:
-    void cancel(const std::function<void()> &at_cancel)
-    {
-        if (m_dialog)
-            return;
-        m_dialog = qobject_cast<KQ_multithreaded_operation_progress_dialog *>(QApplication::activeModalWidget());
-        if (!m_dialog)
-            return;
-        m_seen = true;
-        if (at_cancel)
-            at_cancel();
-        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancel_jobs_pushButton")), Qt::LeftButton);
-    }
-    void close_when_done()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto *close = m_dialog ? m_dialog->findChild<QPushButton *>(QStringLiteral("close_pushButton")) : nullptr;
-            if (close && close->isEnabled() && m_dialog->isVisible())
+            auto *close = dialog->findChild<QPushButton *>(QStringLiteral("close_pushButton"));
+            if (close->isEnabled())
                 close->click();
         });
         m_poll.start(2);
     }
+    bool cancelled() const { return m_seen; }
 
-    QPointer<KQ_multithreaded_operation_progress_dialog> m_dialog;
+private:
     QTimer m_poll;
     bool m_seen = false;
 };
@@ -399,7 +401,8 @@ private slots:
     void initTestCase()
     {
         install_calibration_task();
-        wait_service::set_io_timeout_floor_ms(2000);
+        // The displays always answer; a reply held for a test is waited for.
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
     }
 
     void verify_all_then_tiles_and_steps()
@@ -414,7 +417,7 @@ private slots:
         QVERIFY(dialogs.titles().first().contains(QStringLiteral("Verifying displays")));
         // The wall view takes the last changes in within a frame.
         for (KQ_display_layout_widget *tile : view.tiles())
-            QTRY_COMPARE(tile->view().status_text_id, 309); // "Verified"
+            QTRY_COMPARE_WITH_TIMEOUT(tile->view().status_text_id, 309, kLoadedMachinePatienceMs); // "Verified"
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("verify_selected_displays_status_label")->text(), QStringLiteral("Complete"));
         QCOMPARE(w.part<QLabel>("measure_all_display_status_label")->text(), QStringLiteral("0 of 4 completed"));
@@ -553,7 +556,8 @@ private slots:
         QVERIFY(w.f.wall().with_display(w.handles[0], [](sim_display &d) { return d.lut_activations; })
                 > activations_before);
         QVERIFY(!w.record(0).GetCalibrationDateTime().isNull());
-        QTRY_COMPARE(view.tiles().first()->view().status_text, string_resource(307));
+        QTRY_COMPARE_WITH_TIMEOUT(view.tiles().first()->view().status_text, string_resource(307),
+                                  kLoadedMachinePatienceMs);
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(), QStringLiteral("1 of 4 completed"));
     }
@@ -588,9 +592,11 @@ private slots:
         }
         w.jobs->clear();
         const int first = w.handles[0];
-        cancel_at_step cancel(w.f.pool(), QStringLiteral("Adjusting"), [&] {
-            if (silent)
-                w.f.wall().with_display(first, [](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
+        cancel_at_step cancel(w.f.wall(), first, adjusting_white, [&] {
+            if (!silent)
+                return;
+            w.f.wall().with_display(first, [](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
+            wait_service::set_io_timeout_floor_ms(kSilentReplyWaitMs);
         });
         {
             modal_box_answerer boxes({QMessageBox::Ok}); // a white input signal, in the gains
@@ -598,6 +604,7 @@ private slots:
         }
         QVERIFY(cancel.cancelled());
         w.f.wall().with_display(first, [](sim_display &d) { d.fault = {}; });
+        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
         QCOMPARE(w.jobs->per_display(JOB_TASK_CALIBRATE), (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
         QList<int> errors = w.jobs->errors();
         std::sort(errors.begin(), errors.end());
@@ -612,8 +619,9 @@ private slots:
             const bool lost = silent && tile == view.tiles().first();
             const QString last = tile == view.tiles().first() ? QStringLiteral("Operation cancelled.")
                                                                : QStringLiteral("Operation removed from queue.");
-            QTRY_COMPARE(tile->view().status_text,
-                         lost ? QStringLiteral("Calibration\nnot applied") : string_resource(307));
+            QTRY_COMPARE_WITH_TIMEOUT(tile->view().status_text,
+                                      lost ? QStringLiteral("Calibration\nnot applied") : string_resource(307),
+                                      kLoadedMachinePatienceMs);
             QCOMPARE(int(tile->view().ring), int(tile_ring::none));
             QCOMPARE(tile->view().fill, QColor(255, 192, 192));
             QVERIFY2(tile->toolTip().contains(last), qPrintable(tile->toolTip()));
@@ -663,8 +671,8 @@ private slots:
 
         w.preferences().SetUseQuillonEngine(false);
         w.jobs->clear();
-        w.f.wall().hold_reply(first, [](const sim_display &d) { return d.last_request == "E11470001"; });
-        cancel_at_step cancel(w.f.wall(), first);
+        cancel_at_step cancel(w.f.wall(), first,
+                              [](const sim_display &d) { return d.last_request == "E11470001"; });
         {
             modal_box_answerer boxes({QMessageBox::Yes});
             w.dock->oncalibrate_all_displays();
@@ -679,7 +687,7 @@ private slots:
 
         QCOMPARE(w.layout().get_calibration_not_held_display_indexes(false, true), QList<int>{});
         for (KQ_display_layout_widget *tile : view.tiles())
-            QTRY_COMPARE(tile->view().status_text, string_resource(307));
+            QTRY_COMPARE_WITH_TIMEOUT(tile->view().status_text, string_resource(307), kLoadedMachinePatienceMs);
         w.dock->updateControlsStatus();
         QCOMPARE(w.part<QLabel>("calibrate_display_status_label")->text(), QStringLiteral("Complete"));
         const QList<wall_display> displays = read_wall_displays(w.layout(), w.f.controller().records(),
@@ -715,7 +723,7 @@ private slots:
         QString step_4_in_run;
         QString all_in_run;
         QString tile_in_run;
-        cancel_at_step cancel(w.f.pool(), QStringLiteral("Adjusting"), [&] {
+        cancel_at_step cancel(w.f.wall(), w.handles[0], adjusting_white, [&] {
             w.dock->updateControlsStatus();
             step_4_in_run = step_4->text();
             all_in_run = all->text();
@@ -731,7 +739,8 @@ private slots:
 
         QCOMPARE(step_4->text(), three_of_four);
         QCOMPARE(all->text(), QStringLiteral("All / Remaining"));
-        QTRY_COMPARE(view.tiles().first()->view().status_text, QStringLiteral("Calibration\nnot applied"));
+        QTRY_COMPARE_WITH_TIMEOUT(view.tiles().first()->view().status_text, QStringLiteral("Calibration\nnot applied"),
+                                  kLoadedMachinePatienceMs);
         const QList<wall_display> displays =
             read_wall_displays(w.layout(), w.f.controller().records(), &not_held);
         const summary_row row = build_summary_row(displays.first(), w.controller().controller().getTarget(), {});
@@ -741,7 +750,9 @@ private slots:
         // first display alone leaves them so.
         QStringList others;
         for (int i = 1; i < kDisplays; ++i) {
-            QTRY_VERIFY(view.tiles().at(i)->toolTip().contains(QStringLiteral("Operation removed from queue.")));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                view.tiles().at(i)->toolTip().contains(QStringLiteral("Operation removed from queue.")),
+                kLoadedMachinePatienceMs);
             others << view.tiles().at(i)->toolTip();
             QCOMPARE(view.tiles().at(i)->view().fill, QColor(255, 192, 192));
         }
