@@ -56,10 +56,16 @@ void report_unreadable_preferences(const CPreferences &preferences)
 {
     if (!preferences.HasUnreadableFile())
         return;
+    const QString kept = CPreferences::UnreadableFilePath(preferences.GetLoadResult());
+    const QString reason = preferences.GetUnreadableReason();
     const QString text =
-        QCoreApplication::translate("start", "The preferences file could not be read, so the default preferences "
-                                             "are used. The file is kept as \"%1\".")
-            .arg(CPreferences::UnreadableFilePath(preferences.GetLoadResult()));
+        reason.isEmpty()
+            ? QCoreApplication::translate("start", "The preferences file could not be read, so the default "
+                                                   "preferences are used. The file is kept as \"%1\".")
+                  .arg(kept)
+            : QCoreApplication::translate("start", "The preferences file could not be read: %1. The default "
+                                                   "preferences are used, and the file is kept as \"%2\".")
+                  .arg(reason, kept);
     show_notice_box(nullptr, text, nullptr, QMessageBox::Warning, true, false);
 }
 

@@ -219,7 +219,8 @@ void CPreferences::resetPreVersion124Fields()
 int CPreferences::Load()
 {
     QFile file(FilePath());
-    if (open_regular_file(file) != 0) {
+    m_unreadableReason.clear();
+    if (open_regular_file(file, &m_unreadableReason) != 0) {
         SetDefaults();
         m_loadResult = kErrOpen;
         // Whatever stands there, a named pipe or a folder too, goes aside

@@ -50,6 +50,9 @@ public:
     int GetLoadResult() const { return m_loadResult; }
     // True while a file that the last Load could not read waits to be moved aside.
     bool HasUnreadableFile() const { return m_unreadableFile; }
+    // Why the last Load could not open the file ("Is a named pipe"); empty
+    // when it opened, or when the system gave no reason.
+    QString GetUnreadableReason() const { return m_unreadableReason; }
     // Where an unreadable file would be kept now: "preferences.dat.newer-version"
     // for a file of a newer version (-1501), else "preferences.dat.unreadable";
     // a copy kept before keeps its name, and this one takes the next free
@@ -184,4 +187,5 @@ private:
     bool m_defaultsRestored;
     int m_loadResult = 0;
     bool m_unreadableFile = false;
+    QString m_unreadableReason;
 };

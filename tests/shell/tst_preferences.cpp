@@ -376,10 +376,11 @@ void tst_preferences::a_file_of_another_kind_goes_aside_unread_data()
 {
     QTest::addColumn<special_file>("kind");
     QTest::addColumn<int>("keptType"); // of what is kept aside
-    QTest::newRow("a named pipe") << special_file::named_pipe << int(S_IFIFO);
-    QTest::newRow("a socket") << special_file::socket << int(S_IFSOCK);
-    QTest::newRow("a link to a device") << special_file::device << int(S_IFLNK);
-    QTest::newRow("a folder") << special_file::folder << int(S_IFDIR);
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a named pipe") << special_file::named_pipe << int(S_IFIFO) << QStringLiteral("Is a named pipe");
+    QTest::newRow("a socket") << special_file::socket << int(S_IFSOCK) << QStringLiteral("Is a socket");
+    QTest::newRow("a link to a device") << special_file::device << int(S_IFLNK) << QStringLiteral("Is a device");
+    QTest::newRow("a folder") << special_file::folder << int(S_IFDIR) << QStringLiteral("Is a directory");
 }
 
 // What stands in the file's place instead of a file is refused at start
@@ -391,6 +392,7 @@ void tst_preferences::a_file_of_another_kind_goes_aside_unread()
 {
     QFETCH(special_file, kind);
     QFETCH(int, keptType);
+    QFETCH(QString, reason);
     const QString path = CPreferences::FilePath();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(make_special_file(kind, path));
@@ -400,6 +402,7 @@ void tst_preferences::a_file_of_another_kind_goes_aside_unread()
         QVERIFY2(!watchdog.fired(), "the preferences waited on the named pipe");
         QCOMPARE(preferences.GetLoadResult(), -1500);
         QVERIFY(preferences.HasUnreadableFile());
+        QCOMPARE(preferences.GetUnreadableReason(), reason);
         QCOMPARE(written_by(preferences), build_preferences_file(preferences_fields(), 124));
     }
     QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), keptType);
