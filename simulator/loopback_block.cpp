@@ -1,6 +1,5 @@
 #include "simulator/loopback_block.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <arpa/inet.h>
@@ -30,9 +29,11 @@ QString system_error()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The loopback addresses are the machine's, so the locks are too: not under
+// TMPDIR, which two runs may set apart.
 QString lock_folder()
 {
-    return QDir::tempPath() + QStringLiteral("/tessaline-loopback-blocks");
+    return QStringLiteral("/tmp/tessaline-loopback-blocks");
 }
 
 // Every user's runs share the folder, as they share the loopback addresses.

@@ -9,7 +9,8 @@
 // own: the first block whose lock file it can lock (held until the process
 // ends, however it ends) and whose first address and search port no one else
 // listens on.
-// The lock files live in <temp>/tessaline-loopback-blocks/ and are reused.
+// The lock files live in /tmp/tessaline-loopback-blocks/ (whatever TMPDIR
+// says) and are reused.
 namespace loopback_block {
 
 // "127.A.B.<host>" in this process's block (|host| 1..254), claiming the

@@ -2,7 +2,6 @@
 
 #include "tests/support/cross_run_lock.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -46,9 +45,10 @@ private:
 // The utilities' program names are the same for every test run on the
 // machine, and the program ends any process that carries one. Tests that
 // start such processes, or run a program that looks for them, hold this
-// lock so that two test runs never see each other's processes.
+// lock so that two test runs never see each other's processes. The names
+// are the machine's, so the lock is not under TMPDIR.
 class utility_names_lock : public cross_run_lock
 {
 public:
-    utility_names_lock() : cross_run_lock(QDir::tempPath() + QStringLiteral("/tessaline-test-utility-names.lock")) {}
+    utility_names_lock() : cross_run_lock(QStringLiteral("/tmp/tessaline-test-utility-names.lock")) {}
 };
