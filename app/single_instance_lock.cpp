@@ -16,24 +16,6 @@ namespace {
 
 const char kLockFileName[] = "tessaline-7D5119B5-4E7F-4c32-92A3-6676BFF24954.lock";
 
-// Makes |folder| and its missing parents. 0, or the errno of the first part
-// that could not be made, with that part in |failed|. A file where a folder
-// should be shows later, as the lock file's own error.
-int make_folders(const QString &folder, QString *failed)
-{
-    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
-    for (int end = absolute.indexOf(QLatin1Char('/'), 1); ; end = absolute.indexOf(QLatin1Char('/'), end + 1)) {
-        const QString part = end < 0 ? absolute : absolute.left(end);
-        if (::mkdir(QFile::encodeName(part).constData(), S_IRWXU | S_IRWXG | S_IRWXO) != 0 && errno != EEXIST) {
-            const int error = errno;
-            *failed = part;
-            return error;
-        }
-        if (end < 0)
-            return 0;
-    }
-}
-
 } // namespace
 
 QString single_instance_lock::lock_file_path()

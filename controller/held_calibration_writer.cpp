@@ -1,11 +1,11 @@
 #include "controller/held_calibration_writer.h"
 
 #include "colour/stream_record.h"
+#include "shell/folders.h"
 #include "shell/kept_copy.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -91,11 +91,15 @@ void held_calibration_writer::run()
 
 int held_calibration_writer::write(const queued_write &write)
 {
-    // A fresh account has no application folder yet; one that cannot be
-    // made fails the save below with the system's reason.
-    QDir().mkpath(QFileInfo(write.path).absolutePath());
+    // A fresh account has no application folder yet.
     QString reason;
-    int status = set_aside_refused_file(write.path, &reason);
+    int status = 0;
+    if (const int error = make_folders(QFileInfo(write.path).absolutePath())) {
+        reason = qt_error_string(error);
+        status = kSaveFileCannotOpen;
+    }
+    if (status == 0)
+        status = set_aside_refused_file(write.path, &reason);
     if (status == 0)
         status = set_aside_link(write.path, &reason);
     if (status == 0)

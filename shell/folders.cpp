@@ -14,26 +14,6 @@
 
 namespace {
 
-// Makes |folder| and each missing folder above it, one level at a time, so
-// that a failure is the failing call's own: 0, or its error number (a full
-// disk, a quota, a name too long, a part of the path that is a file).
-int make_folders(const QString &folder)
-{
-    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
-    for (int end = absolute.indexOf(QLatin1Char('/'), 1);; end = absolute.indexOf(QLatin1Char('/'), end + 1)) {
-        const QByteArray part = QFile::encodeName(end < 0 ? absolute : absolute.left(end));
-        if (::mkdir(part.constData(), S_IRWXU | S_IRWXG | S_IRWXO) != 0 && errno != EEXIST)
-            return errno;
-        if (end < 0)
-            break;
-    }
-    // The last part may have stood there already, as a file.
-    struct stat made {};
-    if (::stat(QFile::encodeName(absolute).constData(), &made) != 0)
-        return errno;
-    return S_ISDIR(made.st_mode) ? 0 : ENOTDIR;
-}
-
 QString existing_or_created(const QString &folder, bool create, QString *reason)
 {
     if (QFileInfo(folder).isDir())
@@ -56,6 +36,30 @@ QString folder_below_documents(const QString &relative, bool create, QString *re
 }
 
 } // namespace
+
+int make_folders(const QString &folder, QString *failed)
+{
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    for (int end = absolute.indexOf(QLatin1Char('/'), 1);; end = absolute.indexOf(QLatin1Char('/'), end + 1)) {
+        const QString part = end < 0 ? absolute : absolute.left(end);
+        if (::mkdir(QFile::encodeName(part).constData(), S_IRWXU | S_IRWXG | S_IRWXO) != 0 && errno != EEXIST) {
+            const int error = errno;
+            if (failed)
+                *failed = part;
+            return error;
+        }
+        if (end < 0)
+            break;
+    }
+    // The last part may have stood there already, as a file.
+    struct stat made {};
+    const int error = ::stat(QFile::encodeName(absolute).constData(), &made) != 0 ? errno
+                      : S_ISDIR(made.st_mode)                                     ? 0
+                                                                                  : ENOTDIR;
+    if (error != 0 && failed)
+        *failed = absolute;
+    return error;
+}
 
 QString program_folder()
 {

@@ -6,6 +6,12 @@
 // documents folder: <documents>/Varkel/Tessaline holds the preferences file,
 // its Projects/ folder the projects and Projects/backups/ their backups.
 
+// Makes |folder| and each missing folder above it, one level at a time, so
+// that a failure is the failing call's own: 0, or its error number (a full
+// disk, a quota, a name too long, a file where a folder belongs), with the
+// part that could not be made in |failed| when given.
+int make_folders(const QString &folder, QString *failed = nullptr);
+
 // The folder the program file lives in (also before the application object
 // exists).
 QString program_folder();
