@@ -125,16 +125,25 @@ QString held_calibration_file_written_again_text(held_calibration_list list, con
 }
 
 QString held_calibration_file_set_aside_text(held_calibration_list list, const QString &path, const QString &kept_path,
-                                             const QString &link_target)
+                                             aside_entry_kind kind, const QString &link_target)
 {
     const QString name = translated(texts_of(list).name);
-    if (link_target.isEmpty())
+    const QString place = QDir::toNativeSeparators(path);
+    const QString kept = QDir::toNativeSeparators(kept_path);
+    switch (kind) {
+    case aside_entry_kind::link:
+        return QCoreApplication::translate(kContext, "%1 (\"%2\") was a symbolic link to \"%3\": the link is kept as "
+                                                     "\"%4\", the file it leads to is left as it was, and the list "
+                                                     "is written to a file of its own.")
+            .arg(name, place, QDir::toNativeSeparators(link_target), kept);
+    case aside_entry_kind::refused_at_start:
         return QCoreApplication::translate(kContext, "%1 (\"%2\"), which could not be read at start, is kept as "
                                                      "\"%3\"; the list is written to a file of its own.")
-            .arg(name, QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept_path));
-    return QCoreApplication::translate(kContext, "%1 (\"%2\") was a symbolic link to \"%3\": the link is kept as "
-                                                 "\"%4\", the file it leads to is left as it was, and the list is "
-                                                 "written to a file of its own.")
-        .arg(name, QDir::toNativeSeparators(path), QDir::toNativeSeparators(link_target),
-             QDir::toNativeSeparators(kept_path));
+            .arg(name, place, kept);
+    case aside_entry_kind::found_in_place:
+        break;
+    }
+    return QCoreApplication::translate(kContext, "%1 (\"%2\"): a file put in its place while the program ran is "
+                                                 "kept as \"%3\"; the list is written to a file of its own.")
+        .arg(name, place, kept);
 }

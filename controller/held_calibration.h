@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -46,6 +47,15 @@ QString calibration_not_held_advice(not_applied_word word);
 // calibration a job is changing now (held_calibration_runs).
 enum class held_calibration_list { not_applied, runs_under_way };
 
+// What went aside from a list's place, as the copy kept shows it: what
+// stood there may change between a look at it and the rename.
+enum class aside_entry_kind {
+    link,             // a symbolic link; the file it leads to is left as it was
+    refused_at_start, // the file the start could not read
+    found_in_place,   // a file put where a link had stood a moment before
+};
+Q_DECLARE_METATYPE(aside_entry_kind)
+
 // What the start tells when |list|'s file was refused
 // (held_calibration_store::load): which file, why when the system said,
 // where it is kept or why it could not be set aside, and what that means
@@ -58,7 +68,7 @@ QString held_calibration_file_unwritten_text(held_calibration_list list, const Q
 // What is told when |list|'s file is written again after that.
 QString held_calibration_file_written_again_text(held_calibration_list list, const QString &path);
 // What is told when what stood in the place of |list|'s file at |path|
-// went aside to |kept_path| while the program ran: a link to |link_target|,
-// or (|link_target| empty) a file that could not be read at start.
+// went aside to |kept_path| while the program ran: |kind|, with a link's
+// |link_target|.
 QString held_calibration_file_set_aside_text(held_calibration_list list, const QString &path, const QString &kept_path,
-                                             const QString &link_target);
+                                             aside_entry_kind kind, const QString &link_target);

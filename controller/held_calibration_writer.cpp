@@ -22,6 +22,7 @@ struct held_calibration_writer::queued_write
 held_calibration_writer::held_calibration_writer(QObject *parent)
     : QObject(parent), m_thread(QThread::create([this] { run(); }))
 {
+    qRegisterMetaType<aside_entry_kind>();
     m_thread->setObjectName(QStringLiteral("calibration lists"));
     m_thread->start();
 }
@@ -118,39 +119,43 @@ int held_calibration_writer::set_aside_refused_file(const QString &path, QString
             return 0;
         refusal = refused.value();
     }
-    QString kept;
-    const int error = keep_copy_aside(path, refusal, &kept);
-    // Gone meanwhile: nothing is left to write over.
-    if (error != 0 && error != ENOENT) {
-        *reason = qt_error_string(error);
-        return kSaveFileWriteFailed;
-    }
-    {
+    const int status = set_aside_entry(path, refusal, aside_entry_kind::refused_at_start, reason);
+    if (status == 0) {
         QMutexLocker lock(&m_mutex);
         m_refusedInPlace.remove(path);
     }
-    if (error == 0)
-        emit set_aside(path, kept, QString());
-    return 0;
+    return status;
 }
 
 int held_calibration_writer::set_aside_link(const QString &path, QString *reason)
 {
     // The rename below would replace a link without following it; the link
     // is kept all the same, as what someone put there.
-    const QFileInfo entry(path);
-    if (!entry.isSymLink())
+    if (!QFileInfo(path).isSymLink())
         return 0;
-    const QString target = entry.symLinkTarget();
+    return set_aside_entry(path, stream_record::kErrMagic, aside_entry_kind::found_in_place, reason);
+}
+
+// What went aside is told as its kept copy shows it, |kind_of_file| unless
+// it is a link: another process may have put something else in the place
+// since it was looked at.
+int held_calibration_writer::set_aside_entry(const QString &path, int refusal, aside_entry_kind kind_of_file,
+                                             QString *reason)
+{
     QString kept;
-    const int error = keep_copy_aside(path, stream_record::kErrMagic, &kept);
+    const int error = keep_copy_aside(path, refusal, &kept);
+    // Gone meanwhile: nothing is left to write over.
     if (error == ENOENT)
         return 0;
     if (error != 0) {
         *reason = qt_error_string(error);
         return kSaveFileWriteFailed;
     }
-    emit set_aside(path, kept, target);
+    const QFileInfo copy(kept);
+    if (copy.isSymLink())
+        emit set_aside(path, kept, aside_entry_kind::link, copy.symLinkTarget());
+    else
+        emit set_aside(path, kept, kind_of_file, QString());
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/held_calibration.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -48,15 +50,17 @@ public:
 signals:
     void write_failed(const QString &path, const QString &reason);
     void written(const QString &path);
-    // What stood at |path| went aside to |kept_path| before a write: a link
-    // to |link_target|, or (|link_target| empty) a file its load refused.
-    void set_aside(const QString &path, const QString &kept_path, const QString &link_target);
+    // What stood at |path| went aside to |kept_path| before a write: |kind|,
+    // with a link's |link_target| (empty for a file).
+    void set_aside(const QString &path, const QString &kept_path, aside_entry_kind kind,
+                   const QString &link_target);
 
 private:
     void run();
     int write(const queued_write &write);
     int set_aside_link(const QString &path, QString *reason);
     int set_aside_refused_file(const QString &path, QString *reason);
+    int set_aside_entry(const QString &path, int refusal, aside_entry_kind kind_of_file, QString *reason);
     void report(const QString &path, int status, const QString &reason);
 
     mutable QMutex m_mutex; // all below

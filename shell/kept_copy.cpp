@@ -1,6 +1,7 @@
 #include "shell/kept_copy.h"
 
 #include "colour/stream_record.h"
+#include "shell/test_seam.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +50,12 @@ bool name_taken(const QString &name)
     return entry.exists() || entry.isSymLink();
 }
 
+test_seam<kept_copy_check> &seam()
+{
+    static test_seam<kept_copy_check> instance;
+    return instance;
+}
+
 } // namespace
 
 QString kept_copy_name(const QString &path, int status)
@@ -63,6 +70,8 @@ QString kept_copy_name(const QString &path, int status)
 
 int keep_copy_aside(const QString &path, int status, QString *kept)
 {
+    if (const kept_copy_check check = seam().installed())
+        check(path);
     int error = EEXIST;
     for (int number = 1; number <= kMaxKeptCopyNames && error == EEXIST; ++number) {
         const QString name = numbered_name(path, status, number);
@@ -71,4 +80,9 @@ int keep_copy_aside(const QString &path, int status, QString *kept)
             *kept = name;
     }
     return error;
+}
+
+void set_kept_copy_check(kept_copy_check check)
+{
+    seam().install(std::move(check));
 }

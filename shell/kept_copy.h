@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // A file that its reader refused, kept beside its own name so that it can
 // be opened by hand and is never again taken for the file itself:
 // "<name>.newer-version" when a newer program may have written it (the
@@ -20,3 +22,9 @@ QString kept_copy_name(const QString &path, int status);
 // other process can take meanwhile: 0 with that name in |kept| when given,
 // or the system's error number (EEXIST when every name is taken).
 int keep_copy_aside(const QString &path, int status, QString *kept = nullptr);
+
+// Test seam: while a check is installed, every keep_copy_aside calls it with
+// the path, on the calling thread, just before the rename, as another
+// process could act at that moment. An empty function takes it away.
+using kept_copy_check = std::function<void(const QString &path)>;
+void set_kept_copy_check(kept_copy_check check);

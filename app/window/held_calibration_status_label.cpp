@@ -49,9 +49,10 @@ void held_calibration_status_label::written(const QString &path)
     m_bar->showMessage(news, kWrittenAgainMessageMs);
 }
 
-void held_calibration_status_label::set_aside(const QString &path, const QString &kept_path, const QString &link_target)
+void held_calibration_status_label::set_aside(const QString &path, const QString &kept_path, aside_entry_kind kind,
+                                              const QString &link_target)
 {
-    show_warning(m_notice.set_aside(path, kept_path, link_target));
+    show_warning(m_notice.set_aside(path, kept_path, kind, link_target));
 }
 
 void held_calibration_status_label::show_warning(const QString &warning)

@@ -24,7 +24,7 @@ public:
 private:
     void write_failed(const QString &path, const QString &reason);
     void written(const QString &path);
-    void set_aside(const QString &path, const QString &kept_path, const QString &link_target);
+    void set_aside(const QString &path, const QString &kept_path, aside_entry_kind kind, const QString &link_target);
     void show_warning(const QString &warning);
 
     held_calibration_write_notice m_notice;

@@ -29,14 +29,14 @@ QString held_calibration_write_notice::written(const QString &path)
     return held_calibration_file_written_again_text(list, path);
 }
 
-QString held_calibration_write_notice::set_aside(const QString &path, const QString &kept_path,
+QString held_calibration_write_notice::set_aside(const QString &path, const QString &kept_path, aside_entry_kind kind,
                                                  const QString &link_target)
 {
     held_calibration_list list;
     list_notice *notice = notice_of(path, &list);
     if (!notice)
         return QString();
-    notice->aside = held_calibration_file_set_aside_text(list, path, kept_path, link_target);
+    notice->aside = held_calibration_file_set_aside_text(list, path, kept_path, kind, link_target);
     return notice->aside;
 }
 

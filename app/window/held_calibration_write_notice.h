@@ -28,7 +28,8 @@ public:
     QString written(const QString &path);
     // What stood at |path| went aside to |kept_path| (a link to
     // |link_target|, or a refused file when that is empty): what to say.
-    QString set_aside(const QString &path, const QString &kept_path, const QString &link_target);
+    QString set_aside(const QString &path, const QString &kept_path, aside_entry_kind kind,
+                      const QString &link_target);
 
     // What stands now, the failures first; empty when nothing does.
     QString standing() const;

@@ -6,12 +6,15 @@
 #include "controller/held_calibration_runs.h"
 #include "controller/held_calibration_store.h"
 #include "controller/held_calibration_writer.h"
+#include "shell/kept_copy.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
 #include "tests/support/special_files.h"
+#include "tests/support/test_program_child.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QFile>
 #include <QSemaphore>
@@ -167,7 +170,18 @@ private slots:
         QVERIFY(m_folder->isValid());
         m_path = m_folder->path() + QStringLiteral("/Varkel/Tessaline/calibration-not-applied.dat");
     }
-    void cleanup() { set_own_file_check({}); }
+    void cleanup()
+    {
+        set_own_file_check({});
+        set_kept_copy_check({});
+        // A row that failed half way may have left a folder read-only, which
+        // the temporary folder could not be removed through.
+        QDirIterator folders(m_folder->path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        while (folders.hasNext())
+            QFile::setPermissions(folders.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     void no_file_gives_an_empty_list_and_writes_nothing()
     {
@@ -351,20 +365,33 @@ private slots:
         QTest::newRow("a file where the folder belongs")
             << QStringLiteral("no folder") << int(kSaveFileCannotOpen) << ENOTDIR;
         QTest::newRow("read-only folder") << QStringLiteral("read-only") << int(kSaveFileCannotOpen) << EACCES;
+        // The folder's own reason, not the missing folder's "No such file or directory".
+        QTest::newRow("a folder that cannot be made")
+            << QStringLiteral("unmade folder") << int(kSaveFileCannotOpen) << EACCES;
     }
     void a_file_that_cannot_be_written()
     {
         QFETCH(QString, how);
         QFETCH(int, code);
         QFETCH(int, error);
-        if (how == QLatin1String("read-only") && ::geteuid() == 0)
-            QSKIP("Run as root, who writes in a read-only folder all the same: the full disk stands for it.");
+        const bool read_only = how == QLatin1String("read-only") || how == QLatin1String("unmade folder");
+        // Root writes in a read-only folder all the same.
+        if (read_only && ::geteuid() == 0) {
+            if (!run_current_row_as_nobody(*this))
+                QSKIP("runs as root and cannot change to the user nobody");
+            return;
+        }
         QString path = m_path;
         const QString folder = QFileInfo(path).absolutePath();
+        const QString locked = m_folder->path() + QStringLiteral("/locked");
         std::unique_ptr<full_disk> disk;
         if (how == QLatin1String("no folder")) {
             path = m_folder->path() + QStringLiteral("/in-the-way/calibration-not-applied.dat");
             QVERIFY(write_file(m_folder->path() + QStringLiteral("/in-the-way"), "in the way"));
+        } else if (how == QLatin1String("unmade folder")) {
+            path = locked + QStringLiteral("/new/calibration-not-applied.dat");
+            QVERIFY(QDir().mkdir(locked));
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         } else {
             held_calibration_store before(path);
             before.set_word(kSecond.first, kSecond.second, not_applied_word::restorable);
@@ -395,7 +422,7 @@ private slots:
         QVERIFY(held_calibration_file_unwritten_text(held_calibration_list::not_applied, path, reason)
                     .contains(QStringLiteral("\"%1\": %2.").arg(path, reason)));
         QCOMPARE(read_file(path), on_disk);
-        if (how != QLatin1String("no folder"))
+        if (how == QLatin1String("full disk") || how == QLatin1String("read-only"))
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                      QStringList{QStringLiteral("calibration-not-applied.dat")});
 
@@ -406,6 +433,9 @@ private slots:
                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         if (how == QLatin1String("no folder"))
             QVERIFY(QFile::remove(m_folder->path() + QStringLiteral("/in-the-way")));
+        if (how == QLatin1String("unmade folder"))
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
         store.set_word(kSecond.first, kSecond.second, not_applied_word::reference_changed);
         QCOMPARE(store.wait_for_file(), 0);
         QCOMPARE(written.count(), 1);
@@ -541,13 +571,68 @@ private slots:
         // At start, the start says it (held_calibration_file_refused_text).
         QCOMPARE(set_aside.count(), at_start ? 0 : 1);
         if (!at_start) {
-            QCOMPARE(set_aside.first(), (QVariantList{m_path, kept, elsewhere}));
-            const QString text = held_calibration_file_set_aside_text(list, m_path, kept, elsewhere);
+            QCOMPARE(set_aside.first().at(0).toString(), m_path);
+            QCOMPARE(set_aside.first().at(1).toString(), kept);
+            QCOMPARE(set_aside.first().at(2).value<aside_entry_kind>(), aside_entry_kind::link);
+            QCOMPARE(set_aside.first().at(3).toString(), elsewhere);
+            const QString text =
+                held_calibration_file_set_aside_text(list, m_path, kept, aside_entry_kind::link, elsewhere);
             QVERIFY2(text.contains(QStringLiteral("(\"%1\") was a symbolic link to \"%2\": the link is kept as "
                                                   "\"%3\", the file it leads to is left as it was")
                                        .arg(m_path, elsewhere, kept)),
                      qPrintable(text));
         }
+    }
+
+    // Something else put in the list's place between the writer's look at
+    // it and its rename: what went aside is said as what it is, a file as a
+    // file and a link as a link, never as what stood there a moment before.
+    void what_went_aside_is_said_as_it_was_data()
+    {
+        QTest::addColumn<bool>("refused_at_start");
+        QTest::addColumn<bool>("swapped_in_link");
+        QTest::addColumn<aside_entry_kind>("kind");
+        QTest::newRow("a link, then a damaged file") << false << false << aside_entry_kind::found_in_place;
+        QTest::newRow("a refused file, then a link") << true << true << aside_entry_kind::link;
+    }
+    void what_went_aside_is_said_as_it_was()
+    {
+        QFETCH(bool, refused_at_start);
+        QFETCH(bool, swapped_in_link);
+        QFETCH(aside_entry_kind, kind);
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        const QString elsewhere = m_folder->path() + QStringLiteral("/elsewhere.dat");
+        const QByteArray damaged("damaged");
+        QVERIFY(write_file(elsewhere, "someone else's file"));
+        held_calibration_writer writer;
+        if (refused_at_start) {
+            QVERIFY(write_file(m_path, damaged));
+            writer.keep_aside_first(m_path, -1503);
+        } else {
+            QVERIFY(QFile::link(elsewhere, m_path));
+        }
+        set_kept_copy_check([&](const QString &path) {
+            QFile::remove(path);
+            if (swapped_in_link)
+                QFile::link(elsewhere, path);
+            else
+                write_file(path, damaged);
+        });
+        QSignalSpy set_aside(&writer, &held_calibration_writer::set_aside);
+        QCOMPARE(writer.wait_for(writer.queue(m_path, list_file({kFirst}))), 0);
+        set_kept_copy_check({});
+
+        QCOMPARE(set_aside.count(), 1);
+        const QString kept = set_aside.first().at(1).toString();
+        QCOMPARE(set_aside.first().at(2).value<aside_entry_kind>(), kind);
+        QCOMPARE(set_aside.first().at(3).toString(), swapped_in_link ? elsewhere : QString());
+        QCOMPARE(QFileInfo(kept).isSymLink(), swapped_in_link);
+        if (!swapped_in_link)
+            QCOMPARE(read_file(kept), damaged);
+        const QString text = held_calibration_file_set_aside_text(held_calibration_list::not_applied, m_path, kept,
+                                                                  kind, elsewhere);
+        QCOMPARE(text.contains(QStringLiteral("symbolic link")), swapped_in_link);
+        QCOMPARE(read_file(m_path), list_file({kFirst}));
     }
 
     // A link put in the list's place at the worst moment, while the file is
@@ -664,5 +749,11 @@ private:
     QString m_path;
 };
 
-QTEST_GUILESS_MAIN(tst_held_calibration_store)
+int main(int argc, char **argv)
+{
+    const run_as_nobody_when_asked user(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_held_calibration_store test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_held_calibration_store.moc"

@@ -3,7 +3,7 @@
 #include "controller/layout_manager.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
-#include "test_program_child.h"
+#include "tests/support/test_program_child.h"
 #include "tests/support/named_process.h"
 
 #include <QApplication>

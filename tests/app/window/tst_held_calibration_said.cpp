@@ -261,7 +261,8 @@ private slots:
         QCOMPARE(g_master->getRunsUnderWay()->note_start(kModel, QStringLiteral("WALL-0")), 0);
         QLabel *warning = list_warning(window);
         const QString said = held_calibration_file_set_aside_text(held_calibration_list::runs_under_way, path,
-                                                                  path + QStringLiteral(".unreadable"), elsewhere);
+                                                                  path + QStringLiteral(".unreadable"),
+                                                                  aside_entry_kind::link, elsewhere);
         QTRY_COMPARE(warning->text(), said);
         QVERIFY(said.contains(QStringLiteral("was a symbolic link to")));
         QVERIFY(theirs.open(QIODevice::ReadOnly));

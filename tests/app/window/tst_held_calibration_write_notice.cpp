@@ -44,7 +44,7 @@ QString back(const QString &list)
 QString link_aside(const QString &list)
 {
     return held_calibration_file_set_aside_text(list_of(list), path_of(list), path_of(list) + ".unreadable",
-                                                QStringLiteral("/elsewhere"));
+                                                aside_entry_kind::link, QStringLiteral("/elsewhere"));
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void tst_held_calibration_write_notice::said_once_per_list_and_when_back()
         else if (step.startsWith(QLatin1String("write")))
             seen << notice.written(path);
         else
-            seen << notice.set_aside(path, path + ".unreadable", QStringLiteral("/elsewhere"));
+            seen << notice.set_aside(path, path + ".unreadable", aside_entry_kind::link, QStringLiteral("/elsewhere"));
     }
     QCOMPARE(seen, said);
     QCOMPARE(notice.standing(), standing);

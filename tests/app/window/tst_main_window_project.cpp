@@ -5,7 +5,7 @@
 #include "main_window_fixture.h"
 #include "shell/preferences.h"
 #include "shell/save_file.h"
-#include "test_program_child.h"
+#include "tests/support/test_program_child.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal_box_answerer.h"
 #include "tests/support/special_files.h"
