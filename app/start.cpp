@@ -4,6 +4,7 @@
 #include "app/window/Tessaline.h"
 #include "app/window/held_calibration_start_report.h"
 #include "app/window/information_dialog_host.h"
+#include "app/window/main_window_log.h"
 #include "controller/MasterControl.h"
 #include "controller/held_calibration_runs.h"
 #include "controller/speech_setup.h"
@@ -11,10 +12,10 @@
 #include "jobs/QueryThreadPool.h"
 #include "shell/preferences.h"
 #include "shell/shell_registry.h"
+#include "shell/unreadable_preferences_text.h"
 #include "shell/ui/message_boxes.h"
 #include "shell/ui/system_voice_output.h"
 
-#include <QCoreApplication>
 #include <QTextToSpeech>
 
 namespace {
@@ -50,22 +51,14 @@ private:
     system_voice_output m_output;
 };
 
-// Says once, at the start after it happened, that the preferences file could
-// not be read and where it is kept.
+// Says once, at the start after it happened, that the preferences file
+// could not be read and where it is kept, in the log too.
 void report_unreadable_preferences(const CPreferences &preferences)
 {
-    if (!preferences.HasUnreadableFile())
+    const QString text = unreadable_preferences_text(preferences);
+    if (text.isEmpty())
         return;
-    const QString kept = CPreferences::UnreadableFilePath(preferences.GetLoadResult());
-    const QString reason = preferences.GetUnreadableReason();
-    const QString text =
-        reason.isEmpty()
-            ? QCoreApplication::translate("start", "The preferences file could not be read, so the default "
-                                                   "preferences are used. The file is kept as \"%1\".")
-                  .arg(kept)
-            : QCoreApplication::translate("start", "The preferences file could not be read: %1. The default "
-                                                   "preferences are used, and the file is kept as \"%2\".")
-                  .arg(reason, kept);
+    qCWarning(main_window_log).noquote() << text;
     show_notice_box(nullptr, text, nullptr, QMessageBox::Warning, true, false);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/own_file.h"
 
 #include "shell/save_file.h"
+#include "shell/write_whole.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,20 +38,25 @@ int run_check(const QString &path)
     return check ? check(path) : 0;
 }
 
+// One write to |fd|, again when a signal came first; a write that takes
+// nothing fails with an error number of its own.
+qint64 write_part(int fd, const char *data, qint64 size)
+{
+    ssize_t written = 0;
+    do
+        written = ::write(fd, data, size_t(size));
+    while (written < 0 && errno == EINTR);
+    if (written == 0)
+        errno = EIO;
+    return written;
+}
+
 // 0, or the system's error number.
 int write_all(int fd, const QByteArray &bytes)
 {
-    for (qint64 done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        // The system takes part of the data when the disk fills up, without
-        // an error; the next write then fails with the reason.
-        if (written < 0)
-            return errno;
-        done += written;
-    }
-    return 0;
+    const bool whole =
+        write_whole(bytes, [fd](const char *data, qint64 size) { return write_part(fd, data, size); });
+    return whole ? 0 : errno;
 }
 
 // The data of the temporary file, on the disk: 0, or the system's error number.

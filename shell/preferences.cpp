@@ -13,7 +13,7 @@
 #include "shell/string_resource.h"
 
 #include <QDataStream>
-#include <QDir>
+#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
@@ -142,7 +142,10 @@ CPreferences::CPreferences() : m_defaultsRestored(false)
 
 CPreferences::~CPreferences()
 {
-    Save();
+    // The program is ending: only its log can still tell.
+    if (Save() != 0)
+        qWarning().noquote()
+            << QStringLiteral("The preferences could not be saved to \"%1\": %2.").arg(FilePath(), m_saveError);
     if (shell_registry::preferences() == this) {
         luminance_units::set_uses_foot_lamberts(false);
         measurement_preferences::set_low_light_averaging(false);
@@ -218,50 +221,58 @@ void CPreferences::resetPreVersion124Fields()
 
 int CPreferences::Load()
 {
-    QFile file(FilePath());
     m_unreadableReason.clear();
-    if (open_regular_file(file, &m_unreadableReason) != 0) {
-        SetDefaults();
-        m_loadResult = kErrOpen;
-        // Whatever stands there, a named pipe or a folder too, goes aside
-        // before the defaults are written.
-        m_unreadableFile = file.exists();
-        return kErrOpen;
+    m_keptPath.clear();
+    m_keepError.clear();
+    {
+        QFile file(FilePath());
+        if (open_regular_file(file, &m_unreadableReason) != 0) {
+            m_loadResult = kErrOpen;
+            // Whatever stands there, a named pipe or a folder too, is refused.
+            m_unreadableFile = file.exists();
+        } else {
+            QDataStream stream(&file);
+            stream_record::prepare(stream);
+            m_loadResult = Read(stream);
+            m_unreadableFile = m_loadResult != 0;
+        }
     }
-    QDataStream stream(&file);
-    stream_record::prepare(stream);
-    m_loadResult = Read(stream);
-    m_unreadableFile = m_loadResult != 0;
     if (m_loadResult != 0)
         SetDefaults();
+    // Set aside now, not at the save: the start says where it is kept, and
+    // a run that ends without saving leaves it there all the same.
+    moveUnreadableFileAside();
     return m_loadResult;
-}
-
-QString CPreferences::UnreadableFilePath(int loadResult)
-{
-    return kept_copy_name(FilePath(), loadResult);
 }
 
 int CPreferences::moveUnreadableFileAside()
 {
     if (!m_unreadableFile)
         return 0;
-    if (QFile::exists(FilePath()) && keep_copy_aside(FilePath(), m_loadResult) != 0)
+    const int error = QFile::exists(FilePath()) ? keep_copy_aside(FilePath(), m_loadResult, &m_keptPath) : 0;
+    if (error != 0) {
+        m_keepError = qt_error_string(error);
         return stream_record::kErrWrite;
+    }
+    m_keepError.clear();
     m_unreadableFile = false;
     return 0;
 }
 
 int CPreferences::Save()
 {
+    m_saveError.clear();
     // A fresh account has no application folder yet.
-    const QString folder = application_data_folder();
-    if (!QDir().mkpath(folder))
+    if (const int error = make_folders(application_data_folder())) {
+        m_saveError = qt_error_string(error);
         return kErrOpen;
+    }
     const int aside = moveUnreadableFileAside();
-    if (aside != 0)
+    if (aside != 0) {
+        m_saveError = m_keepError;
         return aside;
-    return save_stream_file(FilePath(), [this](QDataStream &stream) { return Write(stream); });
+    }
+    return save_stream_file(FilePath(), [this](QDataStream &stream) { return Write(stream); }, &m_saveError);
 }
 
 template <typename Io> void CPreferences::transferFields(Io &io, qint32 version)

@@ -15,8 +15,9 @@ class QDataStream;
 // writes it back when it is destroyed; nothing else writes the file. A file
 // that exists but cannot be read (damaged, from a newer version, or no
 // regular file: a named pipe, a device, a folder) is never overwritten: the
-// next save first moves it aside under a name that says why
-// (UnreadableFilePath). The first record alive is the program's one
+// load moves it aside at once under a name that says why (kept_copy.h), and
+// when that fails every save tries again first and saves nothing while it
+// fails. The first record alive is the program's one
 // (shell_registry::preferences()): the luminance unit it selects is the one
 // every layer formats with, and the measurement settings it holds are the
 // ones the sensor drivers follow; both are published as atomic values. The
@@ -42,10 +43,14 @@ public:
     int SetDefaults();
     // 0, or -1500 / -1501 / -1502 / -1503 with the defaults in force.
     int Load();
-    // 0, -1500 when the file cannot be opened, -1504 when it cannot be
-    // written or an unreadable file cannot be moved aside; the previous file
-    // stays untouched on any failure.
+    // 0, -1500 when its folder cannot be made or the file cannot be opened,
+    // -1504 when it cannot be written or an unreadable file cannot be moved
+    // aside; the previous file stays untouched on any failure, and
+    // GetSaveError says why.
     int Save();
+    // The system's reason for the last Save's failure ("File name too long",
+    // "No space left on device"); empty after a save that went well.
+    QString GetSaveError() const { return m_saveError; }
     // The result of the last Load.
     int GetLoadResult() const { return m_loadResult; }
     // True while a file that the last Load could not read waits to be moved aside.
@@ -53,11 +58,15 @@ public:
     // Why the last Load could not open the file ("Is a named pipe"); empty
     // when it opened, or when the system gave no reason.
     QString GetUnreadableReason() const { return m_unreadableReason; }
-    // Where an unreadable file would be kept now: "preferences.dat.newer-version"
-    // for a file of a newer version (-1501), else "preferences.dat.unreadable";
-    // a copy kept before keeps its name, and this one takes the next free
-    // one ("preferences.dat.2.unreadable"). Empty when no name is free.
-    static QString UnreadableFilePath(int loadResult);
+    // Where the file that the last Load could not read was kept:
+    // "preferences.dat.newer-version" for a file of a newer version (-1501),
+    // else "preferences.dat.unreadable"; a copy kept before keeps its name,
+    // and this one takes the next free one ("preferences.dat.2.unreadable").
+    // Empty when it stays in place (HasUnreadableFile), or when there was none.
+    QString GetKeptPath() const { return m_keptPath; }
+    // The system's reason why that file could not be moved aside; empty when
+    // it was, or when there was none.
+    QString GetKeepError() const { return m_keepError; }
     int Read(QDataStream &stream);
     int Write(QDataStream &stream);
 
@@ -188,4 +197,7 @@ private:
     int m_loadResult = 0;
     bool m_unreadableFile = false;
     QString m_unreadableReason;
+    QString m_keptPath;
+    QString m_keepError;
+    QString m_saveError;
 };

@@ -1,6 +1,7 @@
 #include "shell/save_file.h"
 
 #include "colour/stream_record.h"
+#include "shell/write_whole.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -64,14 +65,8 @@ int save_stream_file(const QString &path, const std::function<int(QDataStream &)
     if (write(stream) != 0 || stream.status() != QDataStream::Ok)
         return kSaveFileWriteFailed;
 
-    // The system takes part of the data when the disk fills up, without an
-    // error; the next write then fails with the reason.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file->write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return failed(kSaveFileWriteFailed, *file, reason);
-        done += written;
-    }
+    if (!write_whole(bytes, [&file](const char *data, qint64 size) { return file->write(data, size); }))
+        return failed(kSaveFileWriteFailed, *file, reason);
     if (!file->commit())
         return failed(kSaveFileWriteFailed, *file, reason);
     return 0;

@@ -1,6 +1,13 @@
 #include "app/window/shutdown_marker.h"
 
+#include "app/window/main_window_log.h"
+#include "shell/kept_copy.h"
+#include "shell/regular_file.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -9,6 +16,38 @@ namespace shutdown_marker {
 namespace {
 
 const char kKey[] = "shutdown_error";
+const char kContext[] = "shutdown_marker";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
+
+// Whether the store may open |path|: a missing file it makes itself. When
+// not, the reason in |reason|.
+bool usable(const QString &path, QString *reason)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    return open_regular_file(file, reason) == 0;
+}
+
+// Sets the refused file aside and says so: where it is kept, or why it stays.
+QString set_aside(const QString &path, const QString &reason)
+{
+    QString kept;
+    const int error = keep_copy_aside(path, kRegularFileCannotOpen, &kept);
+    const QString where =
+        error == 0 ? tr("It is kept as \"%1\".").arg(QDir::toNativeSeparators(kept))
+                   : tr("It could not be set aside: %1. Until it is moved, whether this run ends properly cannot "
+                        "be noted either.")
+                         .arg(qt_error_string(error));
+    return tr("The settings file (\"%1\") could not be read: %2. %3 Whether the program was closed properly last "
+              "time cannot be told, so it starts as after an incorrect shutdown: the newest backup copy, if there "
+              "is one, is opened.")
+        .arg(QDir::toNativeSeparators(path), reason, where);
+}
 
 } // namespace
 
@@ -19,15 +58,33 @@ QString settings_file_path()
            + QStringLiteral(".conf");
 }
 
-bool read()
+bool read(QString *notice)
 {
-    const QSettings settings(settings_file_path(), QSettings::IniFormat);
+    if (notice)
+        notice->clear();
+    const QString path = settings_file_path();
+    QString reason;
+    if (!usable(path, &reason)) {
+        const QString text = set_aside(path, reason);
+        if (notice)
+            *notice = text;
+        return true;
+    }
+    const QSettings settings(path, QSettings::IniFormat);
     return settings.value(QLatin1String(kKey), false).toBool();
 }
 
 void write(bool unclean)
 {
-    QSettings settings(settings_file_path(), QSettings::IniFormat);
+    const QString path = settings_file_path();
+    QString reason;
+    if (!usable(path, &reason)) {
+        qCWarning(main_window_log).noquote()
+            << QStringLiteral("shutdown mark %1 not written to \"%2\": %3")
+                   .arg(unclean ? QStringLiteral("set") : QStringLiteral("clear"), path, reason);
+        return;
+    }
+    QSettings settings(path, QSettings::IniFormat);
     settings.setValue(QLatin1String(kKey), unclean);
     settings.sync();
 }

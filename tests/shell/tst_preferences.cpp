@@ -4,6 +4,7 @@
 #include "shell/kept_copy.h"
 #include "shell/preferences.h"
 #include "shell/shell_registry.h"
+#include "shell/unreadable_preferences_text.h"
 #include "tests/support/special_files.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -133,6 +135,7 @@ private slots:
     void a_file_of_another_kind_goes_aside_unread_data();
     void a_file_of_another_kind_goes_aside_unread();
     void failed_save_keeps_the_old_file();
+    void save_without_a_folder_reports_open_error_data();
     void save_without_a_folder_reports_open_error();
     void restored_defaults_forget_window_layout();
     void suppressed_messages_are_kept_once();
@@ -155,6 +158,7 @@ void tst_preferences::initTestCase()
 
 void tst_preferences::init()
 {
+    qputenv("HOME", m_home.path().toLocal8Bit());
     QDir(m_home.path() + QStringLiteral("/Documents")).removeRecursively();
     QVERIFY(!shell_registry::preferences());
 }
@@ -285,8 +289,9 @@ void tst_preferences::unreadable_files_give_codes_and_defaults()
     if (file.size() > 8 && code == -1503)
         file.replace(4, 4, QByteArray::fromHex("0000007C"));
     QVERIFY(write_file(CPreferences::FilePath(), file));
+    // The construction's load: it sets the file aside, so a second one finds none.
     CPreferences preferences;
-    QCOMPARE(preferences.Load(), code);
+    QCOMPARE(preferences.GetLoadResult(), code);
     QCOMPARE(written_by(preferences), build_preferences_file(preferences_fields(), 124));
 }
 
@@ -297,7 +302,7 @@ void tst_preferences::truncation_anywhere_gives_pure_defaults()
     for (int length = 1; length < full.size(); ++length) {
         QVERIFY(write_file(CPreferences::FilePath(), full.left(length)));
         CPreferences preferences;
-        const int code = preferences.Load();
+        const int code = preferences.GetLoadResult();
         QVERIFY2(code == -1503 || (length < 4 && code == -1502), qPrintable(QString::number(length)));
         QVERIFY2(written_by(preferences) == defaults, qPrintable(QString::number(length)));
     }
@@ -336,10 +341,18 @@ void tst_preferences::unreadable_file_is_kept_aside()
     {
         CPreferences preferences;
         QCOMPARE(preferences.GetLoadResult(), code);
-        QVERIFY(preferences.HasUnreadableFile());
-        QCOMPARE(CPreferences::UnreadableFilePath(code), aside);
-        // Nothing moves before the first save.
-        QCOMPARE(read_file(CPreferences::FilePath()), file);
+        // Moved at the load, not at the save: a run that ends without
+        // saving leaves it kept all the same, and the start's notice is true
+        // as it is read.
+        QVERIFY(!preferences.HasUnreadableFile());
+        QCOMPARE(preferences.GetKeptPath(), aside);
+        QCOMPARE(preferences.GetKeepError(), QString());
+        QVERIFY(!QFileInfo::exists(CPreferences::FilePath()));
+        QCOMPARE(read_file(aside), file);
+        QCOMPARE(unreadable_preferences_text(preferences),
+                 QStringLiteral("The preferences file (\"%1\") could not be read, so the default preferences are "
+                                "used. The file is kept as \"%2\".")
+                     .arg(CPreferences::FilePath(), aside));
     }
     QCOMPARE(read_file(older), QByteArray("older copy"));
     QCOMPARE(read_file(aside), file);
@@ -349,6 +362,8 @@ void tst_preferences::unreadable_file_is_kept_aside()
         CPreferences preferences;
         QCOMPARE(preferences.GetLoadResult(), 0);
         QVERIFY(!preferences.HasUnreadableFile());
+        QCOMPARE(preferences.GetKeptPath(), QString());
+        QCOMPARE(unreadable_preferences_text(preferences), QString());
     }
     QCOMPARE(read_file(older), QByteArray("older copy"));
     QCOMPARE(read_file(aside), file);
@@ -360,14 +375,30 @@ void tst_preferences::unreadable_file_is_never_overwritten_in_place()
     QVERIFY(write_file(CPreferences::FilePath(), newer));
     // Every name it could be kept under taken.
     for (int taken = 0; taken < kMaxKeptCopyNames; ++taken) {
-        const QString name = CPreferences::UnreadableFilePath(-1501);
+        const QString name = kept_copy_name(CPreferences::FilePath(), -1501);
         QVERIFY(!name.isEmpty());
         QVERIFY(QDir().mkpath(name));
     }
-    QCOMPARE(CPreferences::UnreadableFilePath(-1501), QString());
+    QCOMPARE(kept_copy_name(CPreferences::FilePath(), -1501), QString());
     {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("The preferences could not be saved to "
+                                                                     "\"%1\": File exists.")
+                                                          .arg(CPreferences::FilePath())));
         CPreferences preferences;
+        // The load could not set it aside; each save tries again, and
+        // writes nothing while it fails.
+        QVERIFY(preferences.HasUnreadableFile());
+        QCOMPARE(preferences.GetKeptPath(), QString());
+        QCOMPARE(preferences.GetKeepError(), QStringLiteral("File exists"));
+        QCOMPARE(unreadable_preferences_text(preferences),
+                 QStringLiteral("The preferences file (\"%1\") could not be read, so the default preferences are "
+                                "used. The file could not be set aside: File exists. It stays as it is and is never "
+                                "written over: the program tries again to set it aside when it closes, and saves the "
+                                "preferences only if it can.")
+                     .arg(CPreferences::FilePath()));
         QCOMPARE(preferences.Save(), -1504);
+        QCOMPARE(preferences.GetSaveError(), QStringLiteral("File exists"));
+        QCOMPARE(read_file(CPreferences::FilePath()), newer);
     }
     QCOMPARE(read_file(CPreferences::FilePath()), newer);
 }
@@ -401,9 +432,17 @@ void tst_preferences::a_file_of_another_kind_goes_aside_unread()
         CPreferences preferences;
         QVERIFY2(!watchdog.fired(), "the preferences waited on the named pipe");
         QCOMPARE(preferences.GetLoadResult(), -1500);
-        QVERIFY(preferences.HasUnreadableFile());
         QCOMPARE(preferences.GetUnreadableReason(), reason);
         QCOMPARE(written_by(preferences), build_preferences_file(preferences_fields(), 124));
+        // Kept where the start's notice says, before it says so.
+        QVERIFY(!preferences.HasUnreadableFile());
+        QCOMPARE(preferences.GetKeptPath(), path + QStringLiteral(".unreadable"));
+        QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), keptType);
+        QCOMPARE(int(file_type_at(path)), 0);
+        QCOMPARE(unreadable_preferences_text(preferences),
+                 QStringLiteral("The preferences file (\"%1\") could not be read: %2, so the default preferences "
+                                "are used. The file is kept as \"%1.unreadable\".")
+                     .arg(path, reason));
     }
     QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), keptType);
     QCOMPARE(int(file_type_at(path)), int(S_IFREG));
@@ -436,15 +475,33 @@ void tst_preferences::failed_save_keeps_the_old_file()
     QCOMPARE(reread.GetCalibrationSteps(), quint8(16));
 }
 
+void tst_preferences::save_without_a_folder_reports_open_error_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file where the folder belongs") << QString() << QStringLiteral("Not a directory");
+    QTest::newRow("a name too long") << QString(NAME_MAX + 1, QLatin1Char('h')) << QStringLiteral("File name too long");
+}
+
+// The folder that cannot be made is said with the system's reason, whatever it is.
 void tst_preferences::save_without_a_folder_reports_open_error()
 {
-    // A file where the application folder belongs.
-    QVERIFY(write_file(application_data_folder(), QByteArray("in the way")));
+    QFETCH(QString, home);
+    QFETCH(QString, reason);
+    if (!home.isEmpty())
+        qputenv("HOME", QFile::encodeName(m_home.path() + QLatin1Char('/') + home));
+    else
+        QVERIFY(write_file(application_data_folder(), QByteArray("in the way")));
     {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("The preferences could not be saved to \"%1\": "
+                                                                     "%2.")
+                                                          .arg(CPreferences::FilePath(), reason)));
         CPreferences preferences;
         QCOMPARE(preferences.Save(), -1500);
+        QCOMPARE(preferences.GetSaveError(), reason);
     }
-    QCOMPARE(read_file(application_data_folder()), QByteArray("in the way"));
+    if (home.isEmpty())
+        QCOMPARE(read_file(application_data_folder()), QByteArray("in the way"));
 }
 
 void tst_preferences::restored_defaults_forget_window_layout()

@@ -5,6 +5,7 @@
 #include "project_parts.h"
 #include "tests/support/test_program_child.h"
 #include "tests/support/named_process.h"
+#include "tests/support/special_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,6 +149,8 @@ private slots:
     void unreadable_newest_copy_gives_way_to_an_older_one();
     void copy_that_stops_the_program_mid_read_is_not_opened_again();
     void a_file_size_limit_ends_no_run();
+    void settings_file_of_another_kind_holds_no_start_data();
+    void settings_file_of_another_kind_holds_no_start();
 
 private:
     // Folders, settings and preferences for a child of this test.
@@ -314,6 +317,47 @@ void tst_crash_recovery::a_file_size_limit_ends_no_run()
     QVERIFY2(run.says(QStringLiteral("start-up: introduction")), qPrintable(run.log()));
     QVERIFY(run.running());
     QVERIFY(!marker_on_disk());
+}
+
+void tst_crash_recovery::settings_file_of_another_kind_holds_no_start_data()
+{
+    QTest::addColumn<special_file>("kind");
+    QTest::addColumn<int>("keptType");
+    QTest::newRow("a named pipe") << special_file::named_pipe << int(S_IFIFO);
+    QTest::newRow("a socket") << special_file::socket << int(S_IFSOCK);
+    QTest::newRow("a folder") << special_file::folder << int(S_IFDIR);
+}
+
+// Something else in the settings file's place, which once held the start
+// in its open for ever (a named pipe): the program sets it aside, says so
+// with what it is (the box closes itself at this time scale), and goes on
+// as after a crash, keeping its mark in a file of its own.
+void tst_crash_recovery::settings_file_of_another_kind_holds_no_start()
+{
+    QFETCH(special_file, kind);
+    QFETCH(int, keptType);
+    const utility_names_lock namesLock;
+    QVERIFY(namesLock.held());
+    main_window_fixture fixture;
+    QVERIFY(prepare(fixture));
+    const QString path = shutdown_marker::settings_file_path();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(make_special_file(kind, path));
+
+    const pipe_watchdog watchdog(path);
+    program_run run(fixture.wall());
+    QVERIFY(run.started());
+    const QString said =
+        QStringLiteral("The settings file (\"%1\") could not be read: %2. It is kept as \"%1.unreadable\".")
+            .arg(path, special_file_reason(kind));
+    QVERIFY2(run.says(QStringLiteral("start-up: ")), qPrintable(run.log()));
+    QVERIFY2(!watchdog.fired(), "the program waited on the named pipe");
+    const QString log = run.log();
+    QVERIFY2(log.contains(said), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("start-up: restoring the newest backup")), qPrintable(log));
+    QVERIFY(run.running());
+    QVERIFY(marker_on_disk());
+    QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), keptType);
 }
 
 int main(int argc, char **argv)

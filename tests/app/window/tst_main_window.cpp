@@ -7,6 +7,7 @@
 #include "main_window_fixture.h"
 #include "shell/preferences.h"
 #include "tests/support/modal_box_answerer.h"
+#include "tests/support/special_files.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -97,6 +98,7 @@ private slots:
     void selection_reaches_the_layout();
     void scale_main_view_follows_the_preferences();
     void shutdown_mark_lasts_as_long_as_the_window();
+    void refused_settings_file_is_said_and_starts_unclean();
 
 private:
     std::unique_ptr<main_window_fixture> m_fixture;
@@ -538,6 +540,32 @@ void tst_main_window::shutdown_mark_lasts_as_long_as_the_window()
     QVERIFY(next.previous_run_unclean());
     QVERIFY(shutdown_marker::read());
     QVERIFY(shutdown_marker::settings_file_path().startsWith(m_fixture->wall().home_folder()));
+}
+
+// A named pipe in the settings file's place holds no window: it is set
+// aside, said in a box and in the log, and the window starts as after a
+// crash, its mark written to a file of its own.
+void tst_main_window::refused_settings_file_is_said_and_starts_unclean()
+{
+    const QString path = shutdown_marker::settings_file_path();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(make_special_file(special_file::named_pipe, path));
+    modal_box_answerer boxes({QMessageBox::Ok});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The settings file .* could not be read: "
+                                                                         "Is a named pipe\\.")));
+    {
+        const pipe_watchdog watchdog(path);
+        m_fixture->window();
+        QVERIFY2(!watchdog.fired(), "the window waited on the named pipe");
+    }
+    QVERIFY(m_fixture->window().previous_run_unclean());
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen().first().icon, QMessageBox::Warning);
+    QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("Is a named pipe. It is kept as \"%1.unreadable\".")
+                                                    .arg(path)),
+             qPrintable(boxes.seen().first().text));
+    QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), int(S_IFIFO));
+    QVERIFY(shutdown_marker::read());
 }
 
 QTEST_MAIN(tst_main_window)

@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -158,6 +159,7 @@ private slots:
     void icc_file_name_extension();
     void icc_needs_a_record_and_a_name();
     void icc_failed_write_is_shown();
+    void icc_folder_not_made_is_said_with_the_reason();
     void verify_commands_run_one_job_per_enabled_display_data();
     void verify_commands_run_one_job_per_enabled_display();
     void verifying_firmware_again_leaves_the_project_unmodified();
@@ -437,6 +439,28 @@ void tst_main_window_commands::icc_failed_write_is_shown()
     QCOMPARE(boxes.seen().size(), 1);
     QVERIFY2(boxes.seen().first().text.contains(string_resource(127)), qPrintable(boxes.seen().first().text));
     QVERIFY(!QFile::exists(path));
+}
+
+// The documents folder, where the dialog opens, cannot be made (a name too
+// long): the system's reason is said, and the dialog opens all the same.
+void tst_main_window_commands::icc_folder_not_made_is_said_with_the_reason()
+{
+    Tessaline &window = m_fixture->window();
+    wall().create_wall(1, 1);
+    wall().store_record(0, calibrated_record());
+    const QByteArray home = qgetenv("HOME");
+    const QString tooLong = wall().home_folder() + QLatin1Char('/') + QString(NAME_MAX + 1, QLatin1Char('h'));
+    qputenv("HOME", QFile::encodeName(tooLong));
+    modal_box_answerer boxes({QMessageBox::Ok});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be made: File name too long")));
+    window.on_actionGenerate_ICC_Display_Profile_triggered(); // the dialog cancelled
+    qputenv("HOME", home);
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen().first().text,
+             QStringLiteral("The folder \"%1\" could not be made: File name too long. Choose another folder for "
+                            "the profile.")
+                 .arg(tooLong));
+    QCOMPARE(m_fixture->file_dialogs().size(), 1);
 }
 
 void tst_main_window_commands::verify_commands_run_one_job_per_enabled_display_data()
