@@ -1,12 +1,11 @@
 #include "shell/own_file.h"
 
 #include "shell/save_file.h"
+#include "shell/test_seam.h"
 #include "shell/write_whole.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,25 +15,15 @@
 
 namespace {
 
-QMutex &check_mutex()
+test_seam<own_file_check> &seam()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-own_file_check &installed_check()
-{
-    static own_file_check check;
-    return check;
+    static test_seam<own_file_check> instance;
+    return instance;
 }
 
 int run_check(const QString &path)
 {
-    own_file_check check;
-    {
-        QMutexLocker lock(&check_mutex());
-        check = installed_check();
-    }
+    const own_file_check check = seam().installed();
     return check ? check(path) : 0;
 }
 
@@ -119,6 +108,5 @@ int save_own_file(const QString &path, const QByteArray &bytes, QString *reason)
 
 void set_own_file_check(own_file_check check)
 {
-    QMutexLocker lock(&check_mutex());
-    installed_check() = std::move(check);
+    seam().install(std::move(check));
 }
