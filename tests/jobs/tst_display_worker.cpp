@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -417,25 +418,25 @@ private slots:
         static bool writes = false;
         writes = does == kWrites;
         const qint32 task = JOB_TASK_LUT_READ_TEST;
-        QVector<task_row> rows = task_rows();
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [task](const task_row &row) { return row.task == task; }),
-                   rows.end());
-        const QVector<task_row> program_rows = replace_task_rows(rows);
+        const task_table &program = program_task_table();
+        QVector<task_row> rows;
+        std::copy_if(program.begin(), program.end(), std::back_inserter(rows),
+                     [task](const task_row &row) { return row.task != task; });
+        const task_table without_it(rows.constData(), std::size_t(rows.size()));
         installed_task unnamed(task, [](CPDLANConnectionObject &worker) {
             basic_monitor &link = worker.link();
             int value = 0, max = 0;
             link.get_brightness(value, max);
             return writes ? link.set_brightness(value + 1) : 0;
         });
-        CPDLANConnectionObject worker;
+        CPDLANConnectionObject worker(without_it);
         worker_recorder seen(worker);
         worker.set_job(lan_job({task}));
         worker.run();
-        const bool may_change = writes_calibration(task);
-        replace_task_rows(program_rows);
-        QVERIFY(may_change);
         QCOMPARE(seen.result().job_parameters.error_code, 0);
         QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(hold));
+        QVERIFY(writes_calibration(task, without_it));
+        QVERIFY(!writes_calibration(task));
     }
 
     // What the operator sets by hand, and what only reads, changes no word
