@@ -118,6 +118,9 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
         // not ended well: the display shows what the task left on it.
         if (!m_changes.give_back(*m_link) && status == 0)
             status = m_changes.give_back_status();
+    } else {
+        // No end leaves the task's patch in front of the picture.
+        m_changes.switch_patches_off(*m_link);
     }
     job_parameters_block &out = m_job.job_parameters;
     const calibration_hold left = calibration_hold_after(task, status, m_changes, m_job, m_tasks);

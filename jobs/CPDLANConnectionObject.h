@@ -72,8 +72,9 @@ public:
 
     // What the running task changed on the display. While a task runs
     // that is not the operator's own, the record is open on the link; the
-    // worker gives back what the task changed only for its own time, and
-    // what the record holds then tells what the display holds
+    // worker gives back what the task changed only for its own time (at
+    // any other end it switches off a patch the task left on), and what
+    // the record holds then tells what the display holds
     // (calibration_hold.h).
     link_change_record &changes() { return m_changes; }
 
