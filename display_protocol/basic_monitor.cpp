@@ -305,7 +305,9 @@ int basic_monitor::set_vcp_raw(int code, uint value, quint8 &result, quint8 &typ
     if (m_changes && m_changes->needs_found_value(code)) {
         int found = 0, found_max = 0;
         quint8 found_result = 0, found_type = 0;
-        get_vcp_raw(code, found, found_max, found_result, found_type);
+        const int read = get_vcp_raw(code, found, found_max, found_result, found_type);
+        if (read != kOk || found_result != 0)
+            m_changes->note_unread(code, read == kOk ? int(kNotSupported) : read);
     }
     quint16 current16 = 0, max16 = 0;
     result = type = 0;
@@ -317,7 +319,7 @@ int basic_monitor::set_vcp_raw(int code, uint value, quint8 &result, quint8 &typ
     // A write the display answered as not taken changed nothing.
     const bool refused = status == link_status::kRefused || (status == kOk && result != 0);
     if (m_changes && may_have_reached_display(status) && !refused)
-        m_changes->note_write(code);
+        m_changes->note_write(code, static_cast<quint16>(value));
     if (!m_processing_events) {
         // Slots run here may reach this object again; they are refused (kBusy)
         // rather than interleave a second command with this one.

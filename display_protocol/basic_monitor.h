@@ -43,6 +43,9 @@ public:
         kNotSupported = -1027,
         kWaitGaveUp = -1038,
         kProcedureNotSupported = -1039,
+        // A control written whose earlier value no read found, the display
+        // supporting it: it cannot be given back (link_change_record).
+        kEarlierValueUnread = -1043,
         kStopped = job_result::kStopped,
     };
     enum rgb_family : int { kFamilyUnknown = 0, kFamilyPaged = 1, kFamilyExpertMode = 2 };

@@ -19,6 +19,11 @@ constexpr int kPatternLevels[] = {
     control_code::kEngineLevelRed, control_code::kEngineLevelGreen, control_code::kEngineLevelBlue,
 };
 
+// The patch generators, which show a patch in front of the picture while
+// on (1 off, 2 on).
+constexpr int kPatchGenerators[] = {control_code::kPatchGenerator, control_code::kEnginePatchGenerator};
+constexpr int kPatchOff = 1;
+
 // The engine's procedure controls are commands, not values: a procedure
 // selected and left changes nothing, one started changes what the engine
 // holds in a way no value written back undoes.
@@ -33,6 +38,15 @@ bool listed(const int (&codes)[N], int code)
 bool recorded(int code)
 {
     return !listed(kPatternLevels, code) && !listed(kEngineProcedureCommands, code);
+}
+
+// What a give-back says of a control whose read before its first write
+// ended with |status|: the display's own "not supported", or that the read
+// failed (an error answer, a damaged reply, none at all).
+int unread_status(int status)
+{
+    return status == basic_monitor::kNotSupported ? int(basic_monitor::kNotSupported)
+                                                  : int(basic_monitor::kEarlierValueUnread);
 }
 
 // Whether the display answered a command that ended with |status|, whether
@@ -62,33 +76,45 @@ private:
 
 } // namespace
 
-bool link_change_record::written(int code) const
+int link_change_record::written_at(int code) const
 {
-    for (const change &c : m_changes)
-        if (c.code == code)
-            return true;
-    return false;
+    for (int i = 0; i < m_changes.size(); ++i)
+        if (m_changes.at(i).code == code)
+            return i;
+    return -1;
 }
 
 bool link_change_record::needs_found_value(int code) const
 {
-    return m_giving_back && recorded(code) && !m_read.contains(code) && !written(code);
+    return m_giving_back && recorded(code) && !m_read.contains(code) && written_at(code) < 0;
 }
 
 void link_change_record::note_read(int code, int value)
 {
-    if (recorded(code) && !written(code))
+    if (recorded(code) && written_at(code) < 0)
         m_read.insert(code, value);
 }
 
-void link_change_record::note_write(int code)
+void link_change_record::note_unread(int code, int status)
+{
+    if (recorded(code) && written_at(code) < 0)
+        m_unread.insert(code, unread_status(status));
+}
+
+void link_change_record::note_write(int code, int value)
 {
     if (code == control_code::kEngineState)
         m_unrestorable = true;
-    if (!recorded(code) || written(code))
+    if (!recorded(code))
         return;
+    const int at = written_at(code);
+    if (at >= 0) {
+        m_changes[at].left = value;
+        return;
+    }
     const auto read = m_read.constFind(code);
-    m_changes << change{code, read != m_read.constEnd() ? std::optional<int>(*read) : std::nullopt};
+    const std::optional<int> found = read != m_read.constEnd() ? std::optional<int>(*read) : std::nullopt;
+    m_changes << change{code, found, m_unread.value(code, basic_monitor::kEarlierValueUnread), value};
 }
 
 void link_change_record::note_unrestorable_write()
@@ -118,6 +144,7 @@ bool link_change_record::give_back(basic_monitor &link)
     const bool saved = std::exchange(m_saved, false);
     bool whole = !m_unrestorable;
     m_read.clear();
+    m_unread.clear();
     m_give_back_status = link_status::kOk;
     const basic_monitor::change_recording unrecorded(link, nullptr);
     const basic_monitor::restoring_scope restoring(link);
@@ -128,10 +155,12 @@ bool link_change_record::give_back(basic_monitor &link)
             // The read before the write failed: the display does not hold
             // what it held, and the task that gives back has not ended well.
             whole = false;
-            note_give_back_status(basic_monitor::kNotSupported);
-            continue;
+            note_give_back_status(it->unread);
+            // A patch left on would hide the picture, whatever it held.
+            if (!listed(kPatchGenerators, it->code))
+                continue;
         }
-        uint value = static_cast<uint>(*it->found);
+        uint value = static_cast<uint>(it->found.value_or(kPatchOff));
         const int status = link.set_vcp(it->code, value);
         answering = answered(status);
         whole = whole && status == link_status::kOk;
@@ -149,4 +178,20 @@ bool link_change_record::give_back(basic_monitor &link)
     }
     m_lost = m_lost || !whole;
     return !m_lost;
+}
+
+void link_change_record::switch_patches_off(basic_monitor &link)
+{
+    const basic_monitor::change_recording unrecorded(link, nullptr);
+    const basic_monitor::restoring_scope restoring(link);
+    const single_attempts once(link);
+    for (const change &c : qAsConst(m_changes)) {
+        const bool found_on = c.found && *c.found != kPatchOff;
+        if (!listed(kPatchGenerators, c.code) || c.left == kPatchOff || found_on)
+            continue;
+        uint off = kPatchOff;
+        // A display that leaves it unanswered is given nothing more.
+        if (!answered(link.set_vcp(c.code, off)))
+            return;
+    }
 }

@@ -14,11 +14,11 @@ class basic_monitor;
 // first write of each control with the value the control held before: the
 // last value read of it while the record was open, or else (once the record
 // is prepared to give back) the value of one read the link makes just before
-// that write. Later writes of a control change nothing in the record. Writes
-// that no value gives back (lookup-table blocks, the commands that commit
-// and apply a table, the start of an engine procedure) are noted as such,
-// and a save of the current settings so that a give-back stores what it
-// wrote.
+// that write, or why that read found none. Later writes of a control only
+// note what it was left at. Writes that no value gives back (lookup-table
+// blocks, the commands that commit and apply a table, the start of an
+// engine procedure) are noted as such, and a save of the current settings
+// so that a give-back stores what it wrote.
 class link_change_record
 {
 public:
@@ -32,8 +32,13 @@ public:
     // Whether a write of |code| needs a read first to learn what it changes.
     bool needs_found_value(int code) const;
     void note_read(int code, int value);
-    // |code| was written, or may have been (the write got no answer).
-    void note_write(int code);
+    // The read made for a write of |code| found no value: it ended with
+    // |status|, basic_monitor::kNotSupported where the display answered that
+    // it does not support the control.
+    void note_unread(int code, int status);
+    // |code| was written with |value|, or may have been (the write got no
+    // answer).
+    void note_write(int code, int value);
     void note_unrestorable_write();
     void note_save();
 
@@ -48,7 +53,9 @@ public:
     bool wrote_beyond_give_back() const { return m_unrestorable; }
     // Writes each changed control back to the value it was found with, the
     // last changed first, one attempt each (also after a stop), and ends
-    // with a save where one was made. A write-back of the engine switch gets
+    // with a save where one was made. A patch generator found with no value
+    // is switched off all the same (off needs no earlier value), and still
+    // counts as not given back. A write-back of the engine switch gets
     // the switch's settle (basic_monitor::settle_engine_switch), as the
     // run's switch does. Nothing it writes is recorded. A display that
     // leaves a write-back unanswered is given nothing more:
@@ -58,23 +65,33 @@ public:
     // back. Afterwards display_changed() is the negation of that.
     bool give_back(basic_monitor &link);
     // The first error a write-back or the save of the last give_back met,
-    // basic_monitor::kNotSupported for a control whose earlier value no
-    // read found, else 0 (also when it was not whole only for what no value
-    // gives back).
+    // for a control whose earlier value no read found
+    // basic_monitor::kNotSupported where the display answered that read as
+    // not supported and basic_monitor::kEarlierValueUnread where the read
+    // failed otherwise, else 0 (also when it was not whole only for what no
+    // value gives back).
     int give_back_status() const { return m_give_back_status; }
+    // For an end that gives nothing back: switches off, one attempt each,
+    // each patch generator the task left on unless it was found on (the
+    // operator's own patch). Nothing it writes is recorded.
+    void switch_patches_off(basic_monitor &link);
 
 private:
     struct change
     {
         int code;
         std::optional<int> found; // none: unread, so it cannot be given back
+        int unread;               // what the give-back says of it when found is none
+        int left;                 // the value last written
     };
 
-    bool written(int code) const;
+    // The index in m_changes of |code|'s change; -1 while it is unwritten.
+    int written_at(int code) const;
     void note_give_back_status(int status);
 
-    QHash<int, int> m_read;  // the last value read of each control not yet written
-    QList<change> m_changes; // in the order of their first writes
+    QHash<int, int> m_read;   // the last value read of each control not yet written
+    QHash<int, int> m_unread; // why the last read found none, of each control not yet written
+    QList<change> m_changes;  // in the order of their first writes
     bool m_unrestorable = false;
     bool m_saved = false;
     bool m_lost = false; // a give-back was not whole

@@ -33,7 +33,8 @@ bool means_connection_lost(int result)
 
 } // namespace
 
-CPDLANConnectionObject::CPDLANConnectionObject() : m_link(new basic_monitor(this))
+CPDLANConnectionObject::CPDLANConnectionObject(const task_table &tasks)
+    : m_tasks(tasks), m_link(new basic_monitor(this))
 {
     connect(m_link, &basic_monitor::set_get_vcp_progess, this, &CPDLANConnectionObject::set_get_vcp_progess);
 }
@@ -92,7 +93,8 @@ int CPDLANConnectionObject::run_task_list()
                 tr("The task \"%1\" (%2) is not available.").arg(worker_task_name(task)).arg(task);
             return JOB_RESULT_TASK_NOT_AVAILABLE;
         }
-        const int status = writes_calibration(task) ? run_calibration_writer(task, operation) : operation(*this);
+        const int status =
+            writes_calibration(task, m_tasks) ? run_calibration_writer(task, operation) : operation(*this);
         if (status != 0)
             return status;
     }
@@ -102,7 +104,7 @@ int CPDLANConnectionObject::run_task_list()
 int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_operation operation)
 {
     m_changes = link_change_record();
-    const give_back_moment back = gives_back(task);
+    const give_back_moment back = gives_back(task, m_tasks);
     if (back != give_back_moment::never)
         m_changes.prepare_give_back();
     int status = 0;
@@ -116,10 +118,13 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
         // not ended well: the display shows what the task left on it.
         if (!m_changes.give_back(*m_link) && status == 0)
             status = m_changes.give_back_status();
+    } else {
+        // No end leaves the task's patch in front of the picture.
+        m_changes.switch_patches_off(*m_link);
     }
     job_parameters_block &out = m_job.job_parameters;
-    out.calibration_hold =
-        calibration_hold_then(out.calibration_hold, calibration_hold_after(task, status, m_changes, m_job));
+    const calibration_hold left = calibration_hold_after(task, status, m_changes, m_job, m_tasks);
+    out.calibration_hold = calibration_hold_then(out.calibration_hold, left);
     return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include "display_protocol/link_change_record.h"
 #include "jobs/CConnectionObject.h"
+#include "jobs/calibration_hold.h"
 #include "jobs/worker_task_table.h"
 
 #include <QString>
@@ -21,7 +22,9 @@ class CPDLANConnectionObject : public CConnectionObject
     Q_OBJECT
 
 public:
-    CPDLANConnectionObject();
+    // |tasks| tells which tasks run with their record of writes open and
+    // when each gives back (calibration_hold.h); it outlives the worker.
+    explicit CPDLANConnectionObject(const task_table &tasks = program_task_table());
     ~CPDLANConnectionObject() override;
 
     // --- Task interface ------------------------------------------------------
@@ -69,8 +72,9 @@ public:
 
     // What the running task changed on the display. While a task runs
     // that is not the operator's own, the record is open on the link; the
-    // worker gives back what the task changed only for its own time, and
-    // what the record holds then tells what the display holds
+    // worker gives back what the task changed only for its own time (at
+    // any other end it switches off a patch the task left on), and what
+    // the record holds then tells what the display holds
     // (calibration_hold.h).
     link_change_record &changes() { return m_changes; }
 
@@ -121,6 +125,7 @@ private:
     // Sleeps up to |ms| (time-scaled); returns early when the job is stopped.
     void nap(int ms);
 
+    const task_table &m_tasks;
     basic_monitor *m_link;      // child of the worker: lives on the job's thread with it
     int m_step_total = 0;
     int m_step = 0;

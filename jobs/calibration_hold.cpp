@@ -3,9 +3,6 @@
 #include "display_protocol/link_change_record.h"
 #include "jobs/job_task_type.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <iterator>
 
 namespace {
@@ -62,27 +59,6 @@ constexpr task_row unnamed_row(qint32 task)
     return {task, leaves::other_settings, back::never};
 }
 
-struct table_slot
-{
-    QMutex mutex;
-    QVector<task_row> rows {std::begin(kProgramRows), std::end(kProgramRows)};
-};
-
-table_slot &slot()
-{
-    static table_slot instance;
-    return instance;
-}
-
-task_row row_of(qint32 task)
-{
-    QMutexLocker lock(&slot().mutex);
-    for (const task_row &row : slot().rows)
-        if (row.task == task)
-            return row;
-    return unnamed_row(task);
-}
-
 // What a task left that did not end well, or that leaves only settings of
 // its own.
 calibration_hold left_changed(const link_change_record &changes)
@@ -97,34 +73,34 @@ bool replaces_every_word(qint32 hold)
 
 } // namespace
 
-QVector<task_row> task_rows()
+task_row task_table::row_of(qint32 task) const
 {
-    QMutexLocker lock(&slot().mutex);
-    return slot().rows;
+    for (const task_row &row : *this)
+        if (row.task == task)
+            return row;
+    return unnamed_row(task);
 }
 
-QVector<task_row> replace_task_rows(const QVector<task_row> &rows)
+const task_table &program_task_table()
 {
-    QMutexLocker lock(&slot().mutex);
-    QVector<task_row> previous = slot().rows;
-    slot().rows = rows;
-    return previous;
+    static constexpr task_table kProgram(kProgramRows);
+    return kProgram;
 }
 
-bool writes_calibration(qint32 task)
+bool writes_calibration(qint32 task, const task_table &tasks)
 {
-    return row_of(task).leaves != leaves::operators_own;
+    return tasks.row_of(task).leaves != leaves::operators_own;
 }
 
-give_back_moment gives_back(qint32 task)
+give_back_moment gives_back(qint32 task, const task_table &tasks)
 {
-    return row_of(task).back;
+    return tasks.row_of(task).back;
 }
 
 calibration_hold calibration_hold_after(qint32 task, int status, const link_change_record &changes,
-                                        const job_list_item &job)
+                                        const job_list_item &job, const task_table &tasks)
 {
-    const task_leaves left = row_of(task).leaves;
+    const task_leaves left = tasks.row_of(task).leaves;
     // The engine's procedure, once started, has changed the reference
     // however the task ended.
     if (left == leaves::new_reference && (status == 0 || changes.wrote_beyond_give_back()))

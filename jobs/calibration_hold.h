@@ -2,8 +2,9 @@
 
 #include "jobs/job_list_item.h"
 
-#include <QVector>
 #include <QtGlobal>
+
+#include <cstddef>
 
 class link_change_record;
 
@@ -70,27 +71,44 @@ struct task_row
     give_back_moment back;
 };
 
-// The table in force: the program's own unless a test replaced it. A task
-// it does not name counts as one that leaves settings of its own and never
-// gives back: its writes are recorded, and what it leaves changed is not
-// the calibration.
-QVector<task_row> task_rows();
-// Replaces the table for the whole process and returns the one it replaced
-// (a test puts that back when it is done).
-QVector<task_row> replace_task_rows(const QVector<task_row> &rows);
+// A table of tasks; the rules below read it. A task it does not name
+// counts as one that leaves settings of its own and never gives back: its
+// writes are recorded, and what it leaves changed is not the calibration.
+// Holds no rows of its own: they outlive it.
+class task_table
+{
+public:
+    constexpr task_table(const task_row *rows, std::size_t count) : m_rows(rows), m_count(count) {}
+    template <std::size_t N>
+    constexpr explicit task_table(const task_row (&rows)[N]) : task_table(rows, N)
+    {
+    }
+
+    const task_row *begin() const { return m_rows; }
+    const task_row *end() const { return m_rows + m_count; }
+    // The row of |task|, or the one a task the table does not name gets.
+    task_row row_of(qint32 task) const;
+
+private:
+    const task_row *m_rows;
+    std::size_t m_count;
+};
+
+// The program's own table, constant.
+const task_table &program_task_table();
 
 // Whether |task| may change the display's calibration: every task but the
 // operator's own, named in the table or not. Such a task runs with the
 // record of its writes open.
-bool writes_calibration(qint32 task);
+bool writes_calibration(qint32 task, const task_table &tasks = program_task_table());
 // When |task| gives back what it changed.
-give_back_moment gives_back(qint32 task);
+give_back_moment gives_back(qint32 task, const task_table &tasks = program_task_table());
 
 // What |task| of |job| left, having ended with |status|, as |changes| (the
 // record of its writes, after any give-back) tells it. A calibration that
 // still needs its lookup table is not held until that table is written.
 calibration_hold calibration_hold_after(qint32 task, int status, const link_change_record &changes,
-                                        const job_list_item &job);
+                                        const job_list_item &job, const task_table &tasks = program_task_table());
 // What a job tells after one more of its tasks left |after|: a display the
 // task left as found holds what the tasks before it left, a changed colour
 // reference stays until a calibration is made anew, and a display a

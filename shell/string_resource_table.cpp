@@ -159,6 +159,8 @@ constexpr string_resource_row kRows[] = {
         "STR_RES_ID_ERROR_TEXT_TO_SPEECH_CORRECT_LOCALE_NOT_INSTALLED_MESSAGE")},
     {204, QT_TRANSLATE_NOOP3("QObject", "Error: The Quillon Engine is not On.",
         "STR_RES_ID_ERROR_KQE_NOT_ENABLED")},
+    {205, QT_TRANSLATE_NOOP3("QObject", "Error: The display's earlier setting could not be read, so it could not be put back.",
+        "STR_RES_ID_ERROR_EARLIER_SETTING_NOT_READ")},
     {305, QT_TRANSLATE_NOOP3("QObject", "ID Conflict",
         "STR_RES_ID_STATUS_ID_CONFLICT")},
     {306, QT_TRANSLATE_NOOP3("QObject", "Not verified",

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
 
 // The display side of the display control protocol: one display's state
 // and how it answers a request. Knows nothing of sockets or serial lines;
@@ -59,6 +60,22 @@ public:
         static constexpr int kAnyValue = -1;
         quint16 code = 0;
         int value = kAnyValue;
+        int remaining = 0;
+    };
+
+    // A fault: the display answers reads (get parameter) of |code| as
+    // |answer| says, for |remaining| reads (sim_fault::kForever: until
+    // cleared), and takes writes of it as ever.
+    struct read_refusal
+    {
+        enum answer_kind {
+            unsupported,    // a reply with a non-zero result, as for a control it lacks
+            refused,        // "BE"
+            spoilt_check,   // its reply, with a damaged check byte
+            silent,         // no reply
+        };
+        quint16 code = 0;
+        answer_kind answer = unsupported;
         int remaining = 0;
     };
 
@@ -150,6 +167,7 @@ public:
     int reply_delay_ms = 0;         // delay before a reply starts
     int byte_delay_ms = 0;          // extra delay before each reply byte
     write_refusal refused_writes;
+    read_refusal refused_reads;
     // Controls whose writes the display answers late: nominal milliseconds,
     // taken times time_scale. The models take their time over 0x2DA.
     QMap<quint16, int> write_reply_delays_ms;
@@ -200,6 +218,8 @@ private:
     sim_reply parameter_reply(char type, const QByteArray &body);
     bool reachable(quint16 code) const;
     bool refuses_write(quint16 code, quint16 value);
+    // How a read of |code| is refused (refused_reads); none when it is not.
+    std::optional<read_refusal::answer_kind> refuses_read(quint16 code);
     bool accept_write(quint16 code, quint16 value);
     quint16 kept_value(quint16 code, const sim_control &control, quint16 value) const;
     void before_read(quint16 code);

@@ -80,11 +80,18 @@ sim_reply sim_display::parameter_reply(char type, const QByteArray &body)
     if (!ok)
         return sim_reply::refusal(reply_type);
     const quint16 code = static_cast<quint16>(page << 8 | opcode);
-    if (type == 'C')
+    std::optional<read_refusal::answer_kind> refused;
+    if (type == 'C') {
         before_read(code);
+        refused = refuses_read(code);
+    }
+    if (refused == read_refusal::refused)
+        return sim_reply::refusal(reply_type);
+    if (refused == read_refusal::silent)
+        return sim_reply::none();
     sim_control *control = reachable(code) ? controls.find(code) : nullptr;
     sim_reply reply(reply_type);
-    if (!control || !control->supported) {
+    if (!control || !control->supported || refused == read_refusal::unsupported) {
         reply.hex(kUnsupported, 2).hex(page, 2).hex(opcode, 2).hex(0, 2).hex(0, 4).hex(0, 4);
         return reply;
     }
@@ -104,6 +111,8 @@ sim_reply sim_display::parameter_reply(char type, const QByteArray &body)
     }
     reply.hex(result, 2).hex(page, 2).hex(opcode, 2).hex(control->type, 2).hex(control->max, 4);
     reply.hex(control->current, 4);
+    if (refused == read_refusal::spoilt_check)
+        reply.spoil(sim_fault_kind::corrupt_check);
     return reply;
 }
 
@@ -122,6 +131,16 @@ bool sim_display::refuses_write(quint16 code, quint16 value)
     if (r.remaining > 0)
         --r.remaining;
     return true;
+}
+
+std::optional<sim_display::read_refusal::answer_kind> sim_display::refuses_read(quint16 code)
+{
+    read_refusal &r = refused_reads;
+    if (r.remaining == 0 || r.code != code)
+        return std::nullopt;
+    if (r.remaining > 0)
+        --r.remaining;
+    return r.answer;
 }
 
 bool sim_display::accept_write(quint16 code, quint16 value)

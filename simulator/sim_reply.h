@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/sim_fault.h"
+
 #include <QByteArray>
 
 // A reply as the display model composes it: message type and body, with the
@@ -21,6 +23,14 @@ public:
         return *this;
     }
     int delay_ms() const { return m_delay_ms; }
+    // The frame that carries it is spoilt by |kind|, a fault of this reply
+    // alone (sim_frame_writer).
+    sim_reply &spoil(sim_fault_kind kind)
+    {
+        m_spoilt = kind;
+        return *this;
+    }
+    sim_fault_kind spoilt() const { return m_spoilt; }
 
     bool silent() const { return m_type == 0; }
     char type() const { return m_type; }
@@ -33,4 +43,5 @@ private:
     QByteArray m_body;
     QByteArray m_hex_mask;
     int m_delay_ms = 0;
+    sim_fault_kind m_spoilt = sim_fault_kind::none;
 };

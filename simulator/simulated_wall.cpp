@@ -176,6 +176,11 @@ void simulated_wall::refuse_writes(int handle, quint16 code, int writes, int val
     with_display(handle, [&](sim_display &d) { d.refused_writes = sim_display::write_refusal {code, value, writes}; });
 }
 
+void simulated_wall::refuse_reads(int handle, quint16 code, sim_display::read_refusal::answer_kind answer, int reads)
+{
+    with_display(handle, [&](sim_display &d) { d.refused_reads = sim_display::read_refusal {code, answer, reads}; });
+}
+
 void simulated_wall::set_time_scale(double scale)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -504,12 +509,13 @@ sim_outgoing simulated_wall::on_frame(int endpoint, const sim_frame &frame)
             const sim_fault_kind kind = display->fault.kind;
             const bool applies = kind != sim_fault_kind::refuse_be && kind != sim_fault_kind::silent
                                  && kind != sim_fault_kind::refuse_connections && display->fault.consume();
-            out.bytes = sim_frame_writer::write(reply, display->monitor_id, applies ? kind : sim_fault_kind::none);
+            const sim_fault_kind spoilt = applies ? kind : reply.spoilt();
+            out.bytes = sim_frame_writer::write(reply, display->monitor_id, spoilt);
             const auto report = display->scripted_reports.constFind(frame.body);
             if (report != display->scripted_reports.constEnd())
                 out.bytes += sim_frame_writer::write(sim_reply('B').text(report.value()), display->monitor_id,
                                                      sim_fault_kind::none);
-            if (applies && kind == sim_fault_kind::close_mid_reply)
+            if (spoilt == sim_fault_kind::close_mid_reply)
                 out.send_count = out.bytes.size() / 2;
             out.reply_delay_ms = display->reply_delay_ms + reply.delay_ms();
             out.byte_delay_ms = display->byte_delay_ms;

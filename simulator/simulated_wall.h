@@ -79,6 +79,10 @@ public:
     // kAnyValue) are answered "BE" and left undone, for |writes| writes.
     void refuse_writes(int handle, quint16 code, int writes = sim_fault::kForever,
                        int value = sim_display::write_refusal::kAnyValue);
+    // Reads of control |code| are answered as |answer| says, for |reads|
+    // reads; its writes are taken as ever.
+    void refuse_reads(int handle, quint16 code, sim_display::read_refusal::answer_kind answer,
+                      int reads = sim_fault::kForever);
     // The displays' own processing times (nominal milliseconds: a write of
     // 0x2DA, sim_display::write_reply_delays_ms) and the serial lines' byte
     // time run at |scale|, as the application's waits do; for displays and

@@ -161,10 +161,136 @@ private slots:
         QCOMPARE(l.control(kBrightness), 80);
 
         QVERIFY(!l.record.give_back(l.m.monitor));
-        QCOMPARE(l.record.give_back_status(), int(basic_monitor::kNotSupported));
+        QCOMPARE(l.record.give_back_status(), int(basic_monitor::kEarlierValueUnread));
         QVERIFY(l.record.display_changed());
         QCOMPARE(l.control(kContrast), 40);
         QCOMPARE(l.control(kBrightness), 80);
+    }
+
+    // Why the read before a first write found no value is what the
+    // give-back says: the display's own "not supported", or that the read
+    // failed (an error answer, a damaged reply, none at all). A value read
+    // goes back.
+    void the_give_back_says_why_no_value_was_found_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        const int unread = basic_monitor::kEarlierValueUnread;
+        QTest::newRow("read") << kAnswered << 0;
+        QTest::newRow("answered unsupported") << int(sim_display::read_refusal::unsupported)
+                                              << int(basic_monitor::kNotSupported);
+        QTest::newRow("error answer") << int(sim_display::read_refusal::refused) << unread;
+        QTest::newRow("damaged reply") << int(sim_display::read_refusal::spoilt_check) << unread;
+        QTest::newRow("no answer") << int(sim_display::read_refusal::silent) << unread;
+    }
+    void the_give_back_says_why_no_value_was_found()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        l.force(kBrightness, 63);
+        if (answer == sim_display::read_refusal::silent)
+            wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+        if (answer != kAnswered)
+            l.m.fx.wall.refuse_reads(l.m.fx.display, kBrightness, sim_display::read_refusal::answer_kind(answer));
+        l.m.clear_log();
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        expect_answering_displays();
+        QCOMPARE(l.frames().first(), read_frame(kBrightness));
+        QCOMPARE(l.record.give_back(l.m.monitor), status == 0);
+        QCOMPARE(l.record.give_back_status(), status);
+        QCOMPARE(l.control(kBrightness), status == 0 ? 63 : 80);
+        QCOMPARE(l.record.display_changed(), status != 0);
+    }
+
+    // A patch generator whose earlier setting no read found is switched off
+    // by the give-back all the same: off needs no earlier value, and a patch
+    // left on hides the picture. The display still does not hold what it
+    // held. One read as on, the operator's own patch, goes back on.
+    void a_patch_generator_goes_off_whatever_its_read_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<int>("generator");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("left");
+        const int unread = basic_monitor::kEarlierValueUnread;
+        const int unsupported = basic_monitor::kNotSupported;
+        const struct
+        {
+            const char *name;
+            QByteArray model;
+            int generator;
+        } generators[] = {{"plain", kModel, kPatchGenerator}, {"engine's", kEngineModel, kEnginePatchGenerator}};
+        for (const auto &g : generators) {
+            QTest::addRow("%s, answered unsupported", g.name)
+                << g.model << g.generator << int(sim_display::read_refusal::unsupported) << unsupported << 1;
+            QTest::addRow("%s, error answer", g.name)
+                << g.model << g.generator << int(sim_display::read_refusal::refused) << unread << 1;
+            QTest::addRow("%s, damaged reply", g.name)
+                << g.model << g.generator << int(sim_display::read_refusal::spoilt_check) << unread << 1;
+            QTest::addRow("%s, read as on", g.name) << g.model << g.generator << kAnswered << 0 << 2;
+        }
+    }
+    void a_patch_generator_goes_off_whatever_its_read()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(int, generator);
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        QFETCH(int, left);
+        recorded_link l(model);
+        QVERIFY_FIXTURE(l);
+        l.force(generator, 2);
+        if (answer != kAnswered)
+            l.m.fx.wall.refuse_reads(l.m.fx.display, static_cast<quint16>(generator),
+                                     sim_display::read_refusal::answer_kind(answer));
+        QCOMPARE(l.write(generator, 2), 0);
+        l.m.clear_log();
+        QCOMPARE(l.record.give_back(l.m.monitor), status == 0);
+        QCOMPARE(l.record.give_back_status(), status);
+        QCOMPARE(l.frames(), QList<QByteArray>{write_frame(generator, left)});
+        QCOMPARE(l.control(generator), left);
+        QCOMPARE(l.record.display_changed(), status != 0);
+    }
+
+    // An end that gives nothing back still switches off each patch the task
+    // left on, unless the task found it on; nothing else goes out.
+    void patches_left_on_go_off_without_a_give_back_data()
+    {
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QList<int>>("written");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::addColumn<int>("left");
+        const QList<QByteArray> off{write_frame(kPatchGenerator, 1)};
+        QTest::newRow("unread, left on") << kNotRead << QList<int>{2} << off << 1;
+        QTest::newRow("found off, left on") << 1 << QList<int>{2} << off << 1;
+        QTest::newRow("found on, left on") << 2 << QList<int>{2} << QList<QByteArray>{} << 2;
+        QTest::newRow("switched on, then off") << kNotRead << QList<int>{2, 1} << QList<QByteArray>{} << 1;
+    }
+    void patches_left_on_go_off_without_a_give_back()
+    {
+        QFETCH(int, found);
+        QFETCH(QList<int>, written);
+        QFETCH(QList<QByteArray>, frames);
+        QFETCH(int, left);
+        recorded_link l(kModel, false);
+        QVERIFY_FIXTURE(l);
+        if (found != kNotRead) {
+            l.force(kPatchGenerator, found);
+            QCOMPARE(l.read(kPatchGenerator), found);
+        }
+        l.force(kBrightness, 63);
+        QCOMPARE(l.write(kBrightness, 80), 0);
+        for (int value : written)
+            QCOMPARE(l.write(kPatchGenerator, value), 0);
+        l.m.clear_log();
+        l.record.switch_patches_off(l.m.monitor);
+        QCOMPARE(l.frames(), frames);
+        QCOMPARE(l.control(kPatchGenerator), left);
+        QCOMPARE(l.control(kBrightness), 80);
+        QVERIFY(l.record.display_changed());
     }
 
     // Last written first: each control goes back in the order that undoes
@@ -418,6 +544,10 @@ private slots:
 
 private:
     enum upload_kind { kUploadLongTable, kUploadShortTable, kUploadCommit, kUploadApply };
+    // A read the display answers with the control's value.
+    static constexpr int kAnswered = -1;
+    // A control the test does not read.
+    static constexpr int kNotRead = -1;
 };
 
 QTEST_GUILESS_MAIN(tst_link_change_record)

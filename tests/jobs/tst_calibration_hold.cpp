@@ -87,11 +87,11 @@ private slots:
         QVERIFY(writes_calibration(task));
         link_change_record changes;
         if (changed == kSettings)
-            changes.note_write(control_code::kBrightness);
+            changes.note_write(control_code::kBrightness, 1);
         if (changed == kTable)
             changes.note_unrestorable_write();
         if (changed == kProcedure)
-            changes.note_write(control_code::kEngineState);
+            changes.note_write(control_code::kEngineState, 1);
         job_list_item job;
         job.task_list = {task};
         job.job_parameters.follow_up_lut_update = follow_up;

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -357,6 +358,56 @@ private slots:
                  41);
     }
 
+    // No end leaves a patch the task switched on in front of the picture,
+    // also where nothing is given back (a task that never gives back, a
+    // calibration that ended well); a patch the task found on stays on.
+    void a_patch_switched_on_goes_off_at_every_end_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<int>("left");
+        const int never = JOB_TASK_INITIALIZE_DISPLAY_ENGINE;
+        QTest::newRow("never gives back, ends well") << never << 0 << false << 1 << 1;
+        QTest::newRow("never gives back, fails") << never << -5001 << false << 1 << 1;
+        QTest::newRow("never gives back, stopped") << never << int(JOB_RESULT_STOPPED) << false << 1 << 1;
+        QTest::newRow("a calibration that ends well") << int(JOB_TASK_CALIBRATE) << 0 << true << 1 << 1;
+        QTest::newRow("the operator's own patch") << never << 0 << true << 2 << 2;
+    }
+    void a_patch_switched_on_goes_off_at_every_end()
+    {
+        QFETCH(int, task);
+        QFETCH(int, result);
+        QFETCH(bool, reads);
+        QFETCH(int, found);
+        QFETCH(int, left);
+        static int ending = 0;
+        static bool reads_first = false;
+        ending = result;
+        reads_first = reads;
+        installed_task writer(task, [](CPDLANConnectionObject &worker) {
+            basic_monitor &link = worker.link();
+            int pattern = 0;
+            if (reads_first)
+                link.get_vcp_2c8_or_2c3(pattern, false);
+            link.set_vcp_2c8_or_2c3(2, false);
+            if (ending == JOB_RESULT_STOPPED)
+                worker.stop_job();
+            return ending;
+        });
+        m_wall.with_display(m_display,
+                            [found](sim_display &d) { d.controls.set(control_code::kPatchGenerator, found, 2); });
+        CPDLANConnectionObject worker;
+        worker_recorder seen(worker);
+        worker.set_job(lan_job({task}));
+        worker.run();
+        QCOMPARE(seen.result().job_parameters.error_code, result);
+        const int shown = m_wall.with_display(
+            m_display, [](sim_display &d) { return int(d.controls.value(control_code::kPatchGenerator)); });
+        QCOMPARE(shown, left);
+    }
+
     // A lookup-table block is no value to write back: a display that took
     // the first block and nothing else, then was stopped or fell silent,
     // does not hold what it held.
@@ -417,25 +468,25 @@ private slots:
         static bool writes = false;
         writes = does == kWrites;
         const qint32 task = JOB_TASK_LUT_READ_TEST;
-        QVector<task_row> rows = task_rows();
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [task](const task_row &row) { return row.task == task; }),
-                   rows.end());
-        const QVector<task_row> program_rows = replace_task_rows(rows);
+        const task_table &program = program_task_table();
+        QVector<task_row> rows;
+        std::copy_if(program.begin(), program.end(), std::back_inserter(rows),
+                     [task](const task_row &row) { return row.task != task; });
+        const task_table without_it(rows.constData(), std::size_t(rows.size()));
         installed_task unnamed(task, [](CPDLANConnectionObject &worker) {
             basic_monitor &link = worker.link();
             int value = 0, max = 0;
             link.get_brightness(value, max);
             return writes ? link.set_brightness(value + 1) : 0;
         });
-        CPDLANConnectionObject worker;
+        CPDLANConnectionObject worker(without_it);
         worker_recorder seen(worker);
         worker.set_job(lan_job({task}));
         worker.run();
-        const bool may_change = writes_calibration(task);
-        replace_task_rows(program_rows);
-        QVERIFY(may_change);
         QCOMPARE(seen.result().job_parameters.error_code, 0);
         QCOMPARE(seen.result().job_parameters.calibration_hold, qint32(hold));
+        QVERIFY(writes_calibration(task, without_it));
+        QVERIFY(!writes_calibration(task));
     }
 
     // What the operator sets by hand, and what only reads, changes no word

@@ -160,6 +160,8 @@ const expected_string_row kExpectedStringRows[] = {
         "<img src=\":/images/Resources/alerts_yellow_icon_20.png\"> Correct Text-to-Speech language not available on the system. Messages may not be read correctly."},
     {204, "STR_RES_ID_ERROR_KQE_NOT_ENABLED",
         "Error: The Quillon Engine is not On."},
+    {205, "STR_RES_ID_ERROR_EARLIER_SETTING_NOT_READ",
+        "Error: The display's earlier setting could not be read, so it could not be put back."},
     {305, "STR_RES_ID_STATUS_ID_CONFLICT",
         "ID Conflict"},
     {306, "STR_RES_ID_STATUS_NOT_VERIFIED",

@@ -227,8 +227,8 @@ private slots:
     }
 
     // Faults on the display side: a refused control write (by value and
-    // count), a display that will not switch on, a refused remote key, a
-    // write answered late.
+    // count), a refused control read (by answer and count), a display that
+    // will not switch on, a refused remote key, a write answered late.
     void refusals_and_late_answers()
     {
         sim_display d;
@@ -242,6 +242,25 @@ private slots:
         d.refused_writes = {0x12, sim_display::write_refusal::kAnyValue, sim_fault::kForever};
         QCOMPARE(write(d, 0x12, 1), QByteArray("BE"));
         QCOMPARE(write(d, 0x12, 2), QByteArray("BE"));
+
+        // A refused read, each answer in turn; the control's writes are taken.
+        using read_refusal = sim_display::read_refusal;
+        d.refused_reads = {0x10, read_refusal::unsupported, 1};
+        QVERIFY(d.handle('C', "0010").body().startsWith("01"));
+        QVERIFY(d.handle('C', "0010").body().startsWith("00"));
+        d.refused_reads = {0x10, read_refusal::refused, sim_fault::kForever};
+        QCOMPARE(d.handle('C', "0010").body(), QByteArray("BE"));
+        QCOMPARE(d.handle('C', "0010").body(), QByteArray("BE"));
+        QVERIFY(write(d, 0x10, 41).startsWith("00"));
+        QCOMPARE(d.controls.value(0x10), quint16(41));
+        QVERIFY(d.handle('C', "0012").body().startsWith("00"));
+        d.refused_reads = {0x10, read_refusal::silent, 1};
+        QVERIFY(d.handle('C', "0010").silent());
+        d.refused_reads = {0x10, read_refusal::spoilt_check, 1};
+        const sim_reply spoilt = d.handle('C', "0010");
+        QCOMPARE(spoilt.spoilt(), sim_fault_kind::corrupt_check);
+        QCOMPARE(read(d, 0x10).current, 41);
+        QCOMPARE(d.handle('C', "0010").spoilt(), sim_fault_kind::none);
 
         d.refuses_power_on = true;
         write(d, 0xD6, 4);
