@@ -14,7 +14,8 @@
 #include "app/window/dialog_hooks.h"
 #include "app/window/dock_column_fit.h"
 #include "app/window/dock_scroll_area.h"
-#include "app/window/held_calibration_status_label.h"
+#include "app/window/held_calibration_kept_files.h"
+#include "app/window/kept_files_label.h"
 #include "app/window/main_window_log.h"
 #include "app/window/shutdown_marker.h"
 #include "app/window/window_placement.h"
@@ -198,15 +199,11 @@ void Tessaline::createStatusBarLabels()
     m_operationsLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addPermanentWidget(m_portLabel);
     statusBar()->addPermanentWidget(m_operationsLabel);
-    m_backupWarningLabel = new QLabel(this);
-    m_backupWarningLabel->setObjectName(QStringLiteral("backupWarningLabel"));
-    statusBar()->addWidget(m_backupWarningLabel, 1);
-    m_backupWarningLabel->hide();
-    statusBar()->addWidget(new held_calibration_status_label(*g_master->getHeldCalibrationWriter(),
-                                                             g_master->getHeldCalibrations()->path(),
-                                                             g_master->getRunsUnderWay()->last_run().path(),
-                                                             statusBar()),
-                           1);
+    m_keptFilesLabel = new kept_files_label(statusBar());
+    statusBar()->addWidget(m_keptFilesLabel, 1);
+    follow_held_calibration_writer(m_keptFilesLabel, *g_master->getHeldCalibrationWriter(),
+                                   g_master->getHeldCalibrations()->path(),
+                                   g_master->getRunsUnderWay()->last_run().path());
     refreshOperationsLabel();
     if (basic_monitor *monitor = g_master->getMonitor())
         connect(monitor, &basic_monitor::com_port_changed, m_portLabel, &QLabel::setText);

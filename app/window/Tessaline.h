@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/window/backup_write_notice.h"
 #include "app/window/dock_column_fit.h"
 #include "app/window/main_window_docks.h"
 #include "controller/startup_views.h"
@@ -19,6 +18,7 @@ class KQ_central_display_widget;
 class KQ_main_controller_dock_widget;
 class checkForSoftwareUpdates;
 class frame_pacer;
+class kept_files_label;
 enum class display_command;
 class NetworkInterfaceCard;
 class QAction;
@@ -181,9 +181,6 @@ protected:
 private:
     void createStatusBarLabels();
     void refreshOperationsLabel();
-    // Tessaline_project.cpp
-    void backup_copy_failed(const QString &reason);
-    void backup_copy_written();
     void createStartLayout();
     void createDocks();
     // Tessaline_docks.cpp
@@ -245,9 +242,9 @@ private:
     KQ_central_display_widget *m_wallView = nullptr; // replaced with the central widget
     QLabel *m_portLabel = nullptr;
     QLabel *m_operationsLabel = nullptr;
-    // Stands in the status bar while the project's backup copies cannot be written.
-    QLabel *m_backupWarningLabel = nullptr;
-    backup_write_notice m_backupNotice;
+    // Stands in the status bar while a file the program keeps (the project's
+    // backup copies, the lists beside the preferences) cannot be written.
+    kept_files_label *m_keptFilesLabel = nullptr;
     int m_runningCount = 0;
     int m_queuedCount = 0;
     std::array<QAction *, 5> m_recentFileActions{};

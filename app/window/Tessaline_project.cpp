@@ -3,6 +3,7 @@
 #include "app/window/Tessaline.h"
 
 #include "app/window/backup_restore_report.h"
+#include "app/window/kept_files_label.h"
 #include "app/window/main_window_log.h"
 #include "app/window/project_backups.h"
 #include "app/window/project_file.h"
@@ -25,16 +26,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace {
 
 constexpr int kSaveChangesQuestionId = 706;
-// How long the status bar says that backup copies can be written again.
-constexpr int kBackupsBackMessageMs = 10000;
 
 // The default target's settings.
 const char kDefaultTargetName[] = "Default";
@@ -177,10 +174,14 @@ bool Tessaline::ask_save_if_modified()
 
 void Tessaline::set_current_file(const QString &path)
 {
+    // Another project's copies start afresh: what was said of the last
+    // one's no longer holds.
+    if (path != m_currentFile) {
+        m_keptFilesLabel->drop(m_currentFile);
+        if (!path.isEmpty())
+            m_keptFilesLabel->keep(path, kept_file_kind::backup_copies);
+    }
     m_currentFile = path;
-    m_backupNotice.set_project(path);
-    if (m_backupNotice.warning().isEmpty())
-        m_backupWarningLabel->hide();
     const QString shown =
         path.isEmpty() ? string_resource(string_id::kUntitledProjectName) : QFileInfo(path).fileName();
     setWindowTitle(tr("%1 - %2[*]").arg(string_resource(string_id::kApplicationName), shown));
@@ -312,43 +313,18 @@ void Tessaline::save_backup_file()
     QString reason;
     const QString folder = backups_folder(true, &reason);
     if (folder.isEmpty()) {
-        backup_copy_failed(reason);
+        m_keptFilesLabel->write_failed(m_currentFile, reason);
         return;
     }
     // Two copies within one second share a name: the later one replaces the
     // earlier in one step, which survives a failed write.
     const QString copy = backup_copy_path(folder, m_currentFile, QDateTime::currentDateTime());
     if (save_project_file(copy, false, &reason) != 0) {
-        backup_copy_failed(reason);
+        m_keptFilesLabel->write_failed(m_currentFile, reason);
         return;
     }
     prune_backup_copies(folder, m_currentFile, copy);
-    backup_copy_written();
-}
-
-// Said in the status bar, not in a box: copies are written in the middle of
-// runs that a box would stop.
-void Tessaline::backup_copy_failed(const QString &reason)
-{
-    qCInfo(main_window_log).noquote() << "backup copy of" << m_currentFile << "not written:" << reason;
-    const QString warning = m_backupNotice.copy_failed(reason);
-    if (warning.isEmpty())
-        return;
-    qCInfo(main_window_log).noquote() << "status:" << warning;
-    m_backupWarningLabel->setText(warning);
-    // In front of a passing message, which would hide it until it passed.
-    statusBar()->clearMessage();
-    m_backupWarningLabel->show();
-}
-
-void Tessaline::backup_copy_written()
-{
-    const QString news = m_backupNotice.copy_written();
-    if (news.isEmpty())
-        return;
-    qCInfo(main_window_log).noquote() << "status:" << news;
-    m_backupWarningLabel->hide();
-    statusBar()->showMessage(news, kBackupsBackMessageMs);
+    m_keptFilesLabel->written(m_currentFile);
 }
 
 void Tessaline::restore_newest_backup()

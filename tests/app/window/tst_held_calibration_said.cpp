@@ -11,6 +11,7 @@
 #include "dialogs/information_summary.h"
 #include "dialogs/wall_display_records.h"
 #include "display_protocol/wait_service.h"
+#include "kept_files_told.h"
 #include "main_window_fixture.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -72,20 +72,24 @@ public:
     ~full_disk() { set_own_file_check({}); }
 };
 
-QLabel *list_warning(Tessaline &window)
-{
-    return window.findChild<QLabel *>(QStringLiteral("listWarningLabel"));
-}
-
 held_calibration_store &not_held()
 {
     return *g_master->getHeldCalibrations();
 }
 
+QString full_disk_reason()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
+
 QString full_disk_text(const QString &path)
 {
-    return held_calibration_file_unwritten_text(held_calibration_list::not_applied, path,
-                                                QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    return held_calibration_file_unwritten_text(held_calibration_list::not_applied, path, full_disk_reason());
+}
+
+QString full_disk_line()
+{
+    return QStringLiteral("1 file the program keeps cannot be written: ") + full_disk_reason();
 }
 
 } // namespace
@@ -202,7 +206,7 @@ private slots:
     {
         main_window_fixture fixture;
         Tessaline &window = fixture.window();
-        QLabel *warning = list_warning(window);
+        kept_files_label *warning = kept_files_notice(window);
         QVERIFY(warning);
         QVERIFY(warning->isHidden());
         const QString path = not_held().path();
@@ -215,7 +219,8 @@ private slots:
                 not_held().set_word(kModel, QStringLiteral("WALL-%1").arg(display), not_applied_word::restorable);
                 QCOMPARE(not_held().wait_for_file(), int(kSaveFileWriteFailed));
             }
-            QTRY_COMPARE(warning->text(), cannot);
+            QTRY_COMPARE(kept_files_told(*warning), cannot);
+            QCOMPARE(warning->text(), full_disk_line());
             QVERIFY(!warning->isHidden());
         }
         not_held().set_word(kModel, QStringLiteral("WALL-0"), not_applied_word::none);
@@ -237,9 +242,10 @@ private slots:
             not_held().set_word(kModel, QStringLiteral("WALL-0"), not_applied_word::restorable);
             QCOMPARE(not_held().wait_for_file(), int(kSaveFileWriteFailed));
         }
-        QLabel *warning = list_warning(fixture.window());
+        kept_files_label *warning = kept_files_notice(fixture.window());
         QVERIFY(warning);
-        QCOMPARE(warning->text(), full_disk_text(not_held().path()));
+        QCOMPARE(kept_files_told(*warning), full_disk_text(not_held().path()));
+        QCOMPARE(warning->text(), full_disk_line());
         QVERIFY(!warning->isHidden());
     }
 
@@ -259,11 +265,13 @@ private slots:
         QVERIFY(QFile::link(elsewhere, path));
 
         QCOMPARE(g_master->getRunsUnderWay()->note_start(kModel, QStringLiteral("WALL-0")), 0);
-        QLabel *warning = list_warning(window);
+        kept_files_label *warning = kept_files_notice(window);
         const QString said = held_calibration_file_set_aside_text(held_calibration_list::runs_under_way, path,
                                                                   path + QStringLiteral(".unreadable"),
                                                                   aside_entry_kind::link, elsewhere);
-        QTRY_COMPARE(warning->text(), said);
+        QTRY_COMPARE(kept_files_told(*warning), said);
+        QCOMPARE(warning->text(), QStringLiteral("1 file set aside"));
+        QVERIFY(!warning->isHidden());
         QVERIFY(said.contains(QStringLiteral("was a symbolic link to")));
         QVERIFY(theirs.open(QIODevice::ReadOnly));
         QCOMPARE(theirs.readAll(), QByteArray("theirs"));

@@ -4,6 +4,7 @@
 #include "controller/MasterControl.h"
 #include "controller/layout_manager.h"
 #include "display_protocol/wait_service.h"
+#include "kept_files_told.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
 #include "shell/save_file.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -102,14 +102,18 @@ bool spoil(const QString &path, bool newer)
     return patch.status() == QDataStream::Ok;
 }
 
-// The main window's log lines that start with |prefix|, without it, kept
-// while the object lives; every other message goes on as before.
+// The main window's log lines that start with |prefix|, without it, and
+// with |warnings| its warnings as they are written, kept while the object
+// lives; every other message goes on as before.
 class logged_lines
 {
 public:
-    explicit logged_lines(const QString &prefix)
+    enum warnings { without_warnings, with_warnings };
+
+    explicit logged_lines(const QString &prefix, warnings kept = without_warnings)
     {
         s_prefix = prefix;
+        s_warnings = kept == with_warnings;
         s_lines.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("tessaline.mainwindow.info=true"));
         s_previous = qInstallMessageHandler(&keep);
@@ -129,11 +133,14 @@ private:
     {
         if (text.startsWith(s_prefix))
             s_lines << text.mid(s_prefix.size());
+        else if (s_warnings && type == QtWarningMsg && qstrcmp(context.category, "tessaline.mainwindow") == 0)
+            s_lines << text;
         else if (s_previous)
             s_previous(type, context, text);
     }
 
     static inline QString s_prefix;
+    static inline bool s_warnings = false;
     static inline QStringList s_lines;
     static inline QtMessageHandler s_previous = nullptr;
 };
@@ -973,14 +980,17 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
     nameProject(QStringLiteral("wall.tslw"));
     const qint64 size = QFileInfo(m_fixture->projects_folder() + QStringLiteral("wall.tslw")).size();
     const QString folder = QDir::cleanPath(m_fixture->backups_folder());
-    auto *warning = window.findChild<QLabel *>(QStringLiteral("backupWarningLabel"));
+    kept_files_label *warning = kept_files_notice(window);
     QVERIFY(warning);
     const QString cannot =
-        QStringLiteral("Backup copies of wall.tslw cannot be written. The system says: %1.").arg(reason);
+        QStringLiteral("Backup copies of wall.tslw cannot be written. The system says: %1. Should the program end (a "
+                       "crash) before a copy is written, the newest backup copy the next start can restore is older "
+                       "than the changes since: save the project to keep them.")
+            .arg(reason);
     const QString back = QStringLiteral("Backup copies of wall.tslw can be written again.");
 
     modal_box_answerer boxes;
-    const logged_lines said(QStringLiteral("status: "));
+    const logged_lines said(QStringLiteral("status: "), logged_lines::with_warnings);
     {
         std::optional<file_size_limit> limit;
         if (sizeLimit) {
@@ -994,7 +1004,8 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
         window.save_backup_file();
         window.save_backup_file();
         QVERIFY(!warning->isHidden());
-        QCOMPARE(warning->text(), cannot);
+        QCOMPARE(warning->text(), QStringLiteral("1 file the program keeps cannot be written: ") + reason);
+        QCOMPARE(kept_files_told(*warning), cannot);
         if (!sizeLimit)
             QVERIFY(QFile::remove(folder));
     }
