@@ -282,6 +282,10 @@ void Tessaline::connectChangeSignals()
     connect(this, &Tessaline::layout_refresh_due, this, &Tessaline::updateControlsStatus);
     connect(this, &Tessaline::layout_refresh_due, this, &Tessaline::UpdateTarget);
     connect(this, &Tessaline::layout_refresh_due, this, &Tessaline::start_save_backup_file_timer);
+    // The target is the project's too: the maximum-matching intensity a
+    // measurement finds comes after the measurements' own copy, and a crash
+    // before the next change would restore a project that cannot be calibrated.
+    connect(g_master, &MasterControl::targetChanged, this, &Tessaline::start_save_backup_file_timer);
     connect(this, &Tessaline::selection_changed_out, wall, &layout_manager::selection_changed);
     connectControllerDock();
     if (QueryThreadPool *pool = g_master->getQueryThreadPool()) {

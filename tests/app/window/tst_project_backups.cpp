@@ -3,6 +3,7 @@
 #include "colour/CMonitorTracker.h"
 #include "controller/MasterControl.h"
 #include "controller/layout_manager.h"
+#include "controller/master_globals.h"
 #include "display_protocol/wait_service.h"
 #include "kept_files_told.h"
 #include "main_window_fixture.h"
@@ -159,6 +160,7 @@ private slots:
 
     void a_burst_of_changes_gives_one_copy_after_the_delay();
     void a_copy_is_a_whole_project_and_changes_nothing_else();
+    void a_target_change_gives_a_copy_with_it();
     void ten_copies_per_project_others_untouched_data();
     void ten_copies_per_project_others_untouched();
     void untitled_projects_get_no_copies();
@@ -254,6 +256,22 @@ void tst_project_backups::a_burst_of_changes_gives_one_copy_after_the_delay()
     QTRY_COMPARE_WITH_TIMEOUT(files_in(m_fixture->backups_folder()).size(), 1, 5000);
     QTest::qWait(300);
     QCOMPARE(files_in(m_fixture->backups_folder()).size(), 1);
+}
+
+// The maximum-matching intensity a measurement finds is set after the
+// measurements themselves changed: a crash before the next change must not
+// restore a project without it, which could not be calibrated.
+void tst_project_backups::a_target_change_gives_a_copy_with_it()
+{
+    nameProject(QStringLiteral("wall.tslw"));
+    wait_service::set_time_scale(0.05);
+    CTargetValue target = g_master->getTarget();
+    target.SetMaxMatchingLuminance(412.5);
+    g_master->setTarget(target);
+    QTRY_COMPARE_WITH_TIMEOUT(files_in(m_fixture->backups_folder()).size(), 1, 5000);
+    project_parts copy;
+    QCOMPARE(copy.read(m_fixture->backups_folder() + files_in(m_fixture->backups_folder()).first()), 0);
+    QCOMPARE(copy.target.GetMaxMatchingLuminance(), 412.5);
 }
 
 void tst_project_backups::a_copy_is_a_whole_project_and_changes_nothing_else()
