@@ -57,19 +57,23 @@ bool answered(int status)
            || status == link_status::kResultNotZero;
 }
 
-// While one lives, each command of |link| makes one attempt, stopped or not.
-class single_attempts
+// While one lives, what the record itself writes to |link| is not recorded,
+// and each command makes one attempt, stopped or not.
+class own_writes
 {
 public:
-    explicit single_attempts(basic_monitor &link) : m_link(link), m_attempts(link.get_retry_count())
+    explicit own_writes(basic_monitor &link)
+        : m_unrecorded(link, nullptr), m_restoring(link), m_link(link), m_attempts(link.get_retry_count())
     {
         m_link.set_retry_count(1);
     }
-    ~single_attempts() { m_link.set_retry_count(m_attempts); }
-    single_attempts(const single_attempts &) = delete;
-    single_attempts &operator=(const single_attempts &) = delete;
+    ~own_writes() { m_link.set_retry_count(m_attempts); }
+    own_writes(const own_writes &) = delete;
+    own_writes &operator=(const own_writes &) = delete;
 
 private:
+    const basic_monitor::change_recording m_unrecorded;
+    const basic_monitor::restoring_scope m_restoring;
     basic_monitor &m_link;
     int m_attempts;
 };
@@ -146,9 +150,7 @@ bool link_change_record::give_back(basic_monitor &link)
     m_read.clear();
     m_unread.clear();
     m_give_back_status = link_status::kOk;
-    const basic_monitor::change_recording unrecorded(link, nullptr);
-    const basic_monitor::restoring_scope restoring(link);
-    const single_attempts once(link);
+    const own_writes own(link);
     bool answering = true;
     for (auto it = changes.crbegin(); it != changes.crend() && answering; ++it) {
         if (!it->found) {
@@ -182,9 +184,7 @@ bool link_change_record::give_back(basic_monitor &link)
 
 void link_change_record::switch_patches_off(basic_monitor &link)
 {
-    const basic_monitor::change_recording unrecorded(link, nullptr);
-    const basic_monitor::restoring_scope restoring(link);
-    const single_attempts once(link);
+    const own_writes own(link);
     for (const change &c : qAsConst(m_changes)) {
         const bool found_on = c.found && *c.found != kPatchOff;
         if (!listed(kPatchGenerators, c.code) || c.left == kPatchOff || found_on)
