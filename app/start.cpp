@@ -4,7 +4,7 @@
 #include "app/window/Tessaline.h"
 #include "app/window/held_calibration_start_report.h"
 #include "app/window/information_dialog_host.h"
-#include "app/window/main_window_log.h"
+#include "app/window/logged_warning.h"
 #include "controller/MasterControl.h"
 #include "controller/held_calibration_runs.h"
 #include "controller/speech_setup.h"
@@ -13,7 +13,6 @@
 #include "shell/preferences.h"
 #include "shell/shell_registry.h"
 #include "shell/unreadable_preferences_text.h"
-#include "shell/ui/message_boxes.h"
 #include "shell/ui/system_voice_output.h"
 
 #include <QTextToSpeech>
@@ -58,8 +57,7 @@ void report_unreadable_preferences(const CPreferences &preferences)
     const QString text = unreadable_preferences_text(preferences);
     if (text.isEmpty())
         return;
-    qCWarning(main_window_log).noquote() << text;
-    show_notice_box(nullptr, text, nullptr, QMessageBox::Warning, true, false);
+    show_logged_warning(nullptr, text, true);
 }
 
 void start_speech(MasterControl &controller)

@@ -9,14 +9,13 @@
 #include "shell/frame_pacer.h"
 #include "shell/preferences.h"
 #include "shell/string_resource.h"
-#include "shell/ui/message_boxes.h"
 #include "shell/ui/scroll_wheel_filter.h"
 #include "app/window/dialog_hooks.h"
 #include "app/window/dock_column_fit.h"
 #include "app/window/dock_scroll_area.h"
 #include "app/window/held_calibration_kept_files.h"
 #include "app/window/kept_files_label.h"
-#include "app/window/main_window_log.h"
+#include "app/window/logged_warning.h"
 #include "app/window/shutdown_marker.h"
 #include "app/window/window_placement.h"
 #include "calibration/ui/KQ_main_controller_dock_widget.h"
@@ -156,10 +155,8 @@ Tessaline::Tessaline(QWidget *parent)
 
     QString refused;
     m_previousRunUnclean = shutdown_marker::read(&refused);
-    if (!refused.isEmpty()) {
-        qCWarning(main_window_log).noquote() << refused;
-        show_notice_box(nullptr, refused, nullptr, QMessageBox::Warning, true, false);
-    }
+    if (!refused.isEmpty())
+        show_logged_warning(nullptr, refused, true);
     shutdown_marker::write(true);
 }
 

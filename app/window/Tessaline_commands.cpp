@@ -4,7 +4,7 @@
 
 #include "app/window/KQ_About_Dialog.h"
 #include "app/window/icc_profile_command.h"
-#include "app/window/main_window_log.h"
+#include "app/window/logged_warning.h"
 #include "app/window/url_opener.h"
 #include "colour/CAdjustValue.h"
 #include "control_panel/kq_monitor_control_panel_dialog.h"
@@ -65,8 +65,7 @@ void Tessaline::on_actionGenerate_ICC_Display_Profile_triggered()
     if (const int error = make_folders(common_documents_folder(), &failed)) {
         const QString text = tr("The folder \"%1\" could not be made: %2. Choose another folder for the profile.")
                                  .arg(QDir::toNativeSeparators(failed), qt_error_string(error));
-        qCWarning(main_window_log).noquote() << text;
-        show_notice_box(this, text, nullptr, QMessageBox::Warning, false, false);
+        show_logged_warning(this, text, false);
     }
     const QString chosen = get_save_file_name(this, string_resource(kSaveIccProfileCaptionId),
                                               proposed_icc_profile_path(common_documents_folder(), item),

@@ -1,9 +1,8 @@
 #include "app/window/held_calibration_start_report.h"
 
-#include "app/window/main_window_log.h"
+#include "app/window/logged_warning.h"
 #include "controller/held_calibration.h"
 #include "controller/held_calibration_store.h"
-#include "shell/ui/message_boxes.h"
 
 namespace {
 
@@ -12,8 +11,7 @@ void report_unread_file(held_calibration_list list, const held_calibration_store
     const QString refused = held_calibration_file_refused_text(list, read);
     if (refused.isEmpty())
         return;
-    qCWarning(main_window_log).noquote() << refused;
-    show_notice_box(nullptr, refused, nullptr, QMessageBox::Warning, false, false);
+    show_logged_warning(nullptr, refused, false);
 }
 
 } // namespace
