@@ -126,20 +126,16 @@ bool sim_display::reachable(quint16 code) const
 bool sim_display::refuses_write(quint16 code, quint16 value)
 {
     write_refusal &r = refused_writes;
-    if (r.remaining == 0 || r.code != code || (r.value != write_refusal::kAnyValue && r.value != value))
+    if (r.code != code || (r.value != write_refusal::kAnyValue && r.value != value))
         return false;
-    if (r.remaining > 0)
-        --r.remaining;
-    return true;
+    return sim_fault::take_one(r.remaining);
 }
 
 std::optional<sim_display::read_refusal::answer_kind> sim_display::refuses_read(quint16 code)
 {
     read_refusal &r = refused_reads;
-    if (r.remaining == 0 || r.code != code)
+    if (r.code != code || !sim_fault::take_one(r.remaining))
         return std::nullopt;
-    if (r.remaining > 0)
-        --r.remaining;
     return r.answer;
 }
 

@@ -29,6 +29,17 @@ struct sim_fault
     int remaining = kForever;   // replies still to be spoilt; kForever: until cleared
     int after = 0;              // sound replies before the fault starts
 
+    // One more use of a fault counted by |uses| (kForever: no end), when
+    // one is left.
+    static bool take_one(int &uses)
+    {
+        if (uses == 0)
+            return false;
+        if (uses > 0)
+            --uses;
+        return true;
+    }
+
     bool active() const { return kind != sim_fault_kind::none && remaining != 0 && after == 0; }
     // Called once per reply: whether the fault spoils this one.
     bool consume()
@@ -39,9 +50,7 @@ struct sim_fault
             --after;
             return false;
         }
-        if (remaining > 0)
-            --remaining;
-        return true;
+        return take_one(remaining);
     }
 };
 
