@@ -24,18 +24,33 @@ QString tr(const char *text)
 }
 
 // Whether the store may open |path|: a missing file it makes itself. When
-// not, the reason in |reason|.
+// not, the reason in |reason|. The file is the program's own: a link in its
+// place, even to a regular file, would have the store write over whatever
+// it leads to.
 bool usable(const QString &path, QString *reason)
 {
-    if (!QFileInfo::exists(path))
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
         return true;
     QFile file(path);
-    return open_regular_file(file, reason) == 0;
+    return open_regular_file(file, reason, symbolic_links::refused) == 0;
+}
+
+// What stood in the file's place, as it is told.
+QString what_stood_there(const QString &path, const QString &reason)
+{
+    const QFileInfo entry(path);
+    if (entry.isSymLink())
+        return tr("The settings file (\"%1\") was a symbolic link to \"%2\", which the program does not follow: "
+                  "the file it leads to is left as it was.")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(entry.symLinkTarget()));
+    return tr("The settings file (\"%1\") could not be read: %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
 // Sets the refused file aside and says so: where it is kept, or why it stays.
 QString set_aside(const QString &path, const QString &reason)
 {
+    const QString what = what_stood_there(path, reason);
     QString kept;
     const int error = keep_copy_aside(path, kRegularFileCannotOpen, &kept);
     const QString where =
@@ -43,10 +58,9 @@ QString set_aside(const QString &path, const QString &reason)
                    : tr("It could not be set aside: %1. Until it is moved, whether this run ends properly cannot "
                         "be noted either.")
                          .arg(qt_error_string(error));
-    return tr("The settings file (\"%1\") could not be read: %2. %3 Whether the program was closed properly last "
-              "time cannot be told, so it starts as after an incorrect shutdown: the newest backup copy, if there "
-              "is one, is opened.")
-        .arg(QDir::toNativeSeparators(path), reason, where);
+    return tr("%1 %2 Whether the program was closed properly last time cannot be told, so it starts as after an "
+              "incorrect shutdown: the newest backup copy, if there is one, is opened.")
+        .arg(what, where);
 }
 
 } // namespace

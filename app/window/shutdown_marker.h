@@ -10,7 +10,8 @@
 // The store is looked at before every read and write, as the program's other
 // files are (regular_file.h): what stands in its place that is no regular
 // file (a named pipe, which would hold the interface thread in its open for
-// ever, a device, a socket, a folder) is never handed to the store.
+// ever, a device, a socket, a folder) is never handed to the store, nor is
+// a symbolic link, which the store would write through.
 namespace shutdown_marker {
 
 // The settings store: <config folder>/<organisation>/<application>.conf, an

@@ -18,12 +18,29 @@ namespace {
 // check ever be gone.
 constexpr special_file kKindsInPlace[] = {special_file::named_pipe, special_file::socket, special_file::folder};
 
-QString expected_notice(const QString &path, const QString &reason, const QString &where)
+QString expected_notice(const QString &what, const QString &where)
 {
-    return QStringLiteral("The settings file (\"%1\") could not be read: %2. %3 Whether the program was closed "
-                          "properly last time cannot be told, so it starts as after an incorrect shutdown: the "
-                          "newest backup copy, if there is one, is opened.")
-        .arg(path, reason, where);
+    return QStringLiteral("%1 %2 Whether the program was closed properly last time cannot be told, so it starts as "
+                          "after an incorrect shutdown: the newest backup copy, if there is one, is opened.")
+        .arg(what, where);
+}
+
+QString unreadable(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The settings file (\"%1\") could not be read: %2.").arg(path, reason);
+}
+
+QString a_link(const QString &path, const QString &target)
+{
+    return QStringLiteral("The settings file (\"%1\") was a symbolic link to \"%2\", which the program does not "
+                          "follow: the file it leads to is left as it was.")
+        .arg(path, target);
+}
+
+QByteArray contents_of(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString kept_notice(const QString &kept)
@@ -58,7 +75,9 @@ private slots:
     void writes_never_open_what_is_no_file_data();
     void writes_never_open_what_is_no_file();
     void a_file_that_cannot_be_set_aside_is_said_so();
-    void a_link_to_a_file_is_read_through();
+    void a_link_is_never_written_through_data();
+    void a_link_is_never_written_through();
+    void a_link_made_while_running_is_left_alone();
 
 private:
     QString path() const { return shutdown_marker::settings_file_path(); }
@@ -127,7 +146,9 @@ void tst_shutdown_marker::what_is_no_file_is_set_aside_unread()
     }
     QVERIFY(unclean);
     const QString kept = path() + QStringLiteral(".unreadable");
-    QCOMPARE(notice, expected_notice(path(), special_file_reason(kind), kept_notice(kept)));
+    const QString what = through_a_link ? a_link(path(), path() + QStringLiteral(".target"))
+                                        : unreadable(path(), special_file_reason(kind));
+    QCOMPARE(notice, expected_notice(what, kept_notice(kept)));
     QCOMPARE(int(file_type_at(kept)), keptType);
     QCOMPARE(int(file_type_at(path())), 0);
 
@@ -187,26 +208,67 @@ void tst_shutdown_marker::a_file_that_cannot_be_set_aside_is_said_so()
         shutdown_marker::write(true);
         QVERIFY2(!watchdog.fired(), "the marker waited on the named pipe");
     }
-    QCOMPARE(notice, expected_notice(path(), special_file_reason(special_file::named_pipe),
+    QCOMPARE(notice, expected_notice(unreadable(path(), special_file_reason(special_file::named_pipe)),
                                      QStringLiteral("It could not be set aside: File exists. Until it is moved, "
                                                     "whether this run ends properly cannot be noted either.")));
     QCOMPARE(int(file_type_at(path())), int(S_IFIFO));
 }
 
-// A link to a regular file is the store's business, as it always was.
-void tst_shutdown_marker::a_link_to_a_file_is_read_through()
+void tst_shutdown_marker::a_link_is_never_written_through_data()
 {
-    const QString elsewhere = m_home.path() + QStringLiteral("/elsewhere.conf");
-    {
-        QFile file(elsewhere);
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("a link to someone's file") << false;
+    QTest::newRow("a link to nothing yet") << true;
+}
+
+// The file is the program's own: a link in its place, whatever it leads to,
+// is set aside as a link at start, and the file it leads to is neither
+// written over nor made.
+void tst_shutdown_marker::a_link_is_never_written_through()
+{
+    QFETCH(bool, dangling);
+    const QString theirs = m_home.path() + (dangling ? QStringLiteral("/nowhere.txt") : QStringLiteral("/theirs.txt"));
+    const QByteArray precious("[General]\nshutdown_error=false\nnot the program's\n");
+    if (!dangling) {
+        QFile file(theirs);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write("[General]\nshutdown_error=true\n") > 0);
+        QCOMPARE(file.write(precious), qint64(precious.size()));
     }
-    QVERIFY(QFile::link(elsewhere, path()));
+    QVERIFY(QFile::link(theirs, path()));
+
     QString notice;
     QVERIFY(shutdown_marker::read(&notice));
-    QCOMPARE(notice, QString());
+    const QString kept = path() + QStringLiteral(".unreadable");
+    QCOMPARE(notice, expected_notice(a_link(path(), theirs), kept_notice(kept)));
+    QCOMPARE(int(file_type_at(kept)), int(S_IFLNK));
+    shutdown_marker::write(true);
+    shutdown_marker::write(false);
+    QCOMPARE(int(file_type_at(path())), int(S_IFREG));
+    QVERIFY(!shutdown_marker::read());
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(theirs));
+    else
+        QCOMPARE(contents_of(theirs), precious);
+}
+
+// A link put in the file's place since the start is left as it is and said
+// in the log; the mark is not written through it.
+void tst_shutdown_marker::a_link_made_while_running_is_left_alone()
+{
+    const QString theirs = m_home.path() + QStringLiteral("/theirs.conf");
+    const QByteArray precious("[General]\nshutdown_error=true\n");
+    {
+        QFile file(theirs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(precious), qint64(precious.size()));
+    }
+    QVERIFY(QFile::link(theirs, path()));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("shutdown mark clear not written to \"%1\": Is a "
+                                                                 "symbolic link")
+                                                      .arg(path())));
+    shutdown_marker::write(false);
     QCOMPARE(int(file_type_at(path())), int(S_IFLNK));
+    QCOMPARE(contents_of(theirs), precious);
 }
 
 QTEST_GUILESS_MAIN(tst_shutdown_marker)
