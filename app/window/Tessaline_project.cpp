@@ -112,22 +112,19 @@ int Tessaline::readProjectFile(const QString &path, QString *reason)
         // Nothing the operator made is in the window: closing it asks nothing.
         layout().set_modified(false);
         records().SetModified(false);
-        // The view shows what the model now holds, not the wall it held before.
-        create_central_widget();
-        m_selectedIndex = 0;
-        emit selection_changed_out(0);
-        updateControlsStatus();
-        return status;
     }
-
+    // The view shows what the model now holds, not the wall it held before,
+    // and the docks keep their arrangement around the new view.
     create_central_widget();
     reshowDocks();
-    set_current_file(path);
+    if (status == 0)
+        set_current_file(path);
     m_selectedIndex = 0;
     emit selection_changed_out(0);
     updateControlsStatus();
-    qCInfo(main_window_log) << "opened" << path;
-    return 0;
+    if (status == 0)
+        qCInfo(main_window_log) << "opened" << path;
+    return status;
 }
 
 bool Tessaline::SaveProject(bool prompt_for_name)
