@@ -53,6 +53,7 @@ int held_calibration_store::load()
         // The list is a file of this program's own: one that leads elsewhere
         // was not written by it.
         m_loadResult = stream_record::kErrMagic;
+        m_loadError = non_regular_entry(m_path);
     } else if (!entry.exists()) {
         m_loadResult = stream_record::kOk;
         return m_loadResult;

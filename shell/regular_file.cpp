@@ -76,6 +76,15 @@ int open_without_waiting(const QByteArray &name, bool follow, QString *why)
 
 } // namespace
 
+QString non_regular_entry(const QString &path)
+{
+    struct stat entry
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return QString();
+    return not_regular(entry.st_mode);
+}
+
 int open_regular_file(QFile &file, QString *reason, symbolic_links links)
 {
     const QByteArray name = QFile::encodeName(file.fileName());

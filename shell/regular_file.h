@@ -28,3 +28,8 @@ enum class symbolic_links {
 // symbolic_links::refused "Is a symbolic link"). The reason names no file:
 // a message without the file's name adds it.
 int open_regular_file(QFile &file, QString *reason = nullptr, symbolic_links links = symbolic_links::followed);
+
+// What stands at |path| itself, not following a link, when it is no regular
+// file, in the words open_regular_file gives ("Is a symbolic link"); empty
+// for a regular file or for nothing at all.
+QString non_regular_entry(const QString &path);

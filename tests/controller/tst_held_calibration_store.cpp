@@ -556,9 +556,13 @@ private slots:
         list_in_use in_use(list, m_path);
         QSignalSpy set_aside(&in_use.writer(), &held_calibration_writer::set_aside);
         QCOMPARE(in_use.load(), at_start ? -1502 : 0);
-        if (at_start)
+        if (at_start) {
             QVERIFY(QFileInfo(in_use.as_read().kept_path()).isSymLink());
-        else
+            // Said with what it was.
+            QVERIFY2(in_use.refused_text().contains(QStringLiteral("could not be read: Is a symbolic link. It is "
+                                                                   "kept as")),
+                     qPrintable(in_use.refused_text()));
+        } else
             QVERIFY(QFile::link(elsewhere, m_path));
         QCOMPARE(in_use.write_first(), 0);
 
