@@ -8,6 +8,7 @@
 #include "controller/master_globals.h"
 #include "kept_files_told.h"
 #include "main_window_fixture.h"
+#include "window_on_screen.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
 #include "tests/support/rect_text.h"
@@ -25,14 +26,6 @@
 namespace {
 
 const QString kModel = QStringLiteral("VW-5520L");
-
-// The window as it stands once what is pending is laid out and drawn.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QGuiApplication::sync();
-    QTest::qWait(50);
-}
 
 } // namespace
 
@@ -55,14 +48,9 @@ private slots:
 void tst_kept_files_label::three_long_notices_stay_one_line()
 {
     main_window_fixture fixture;
-    Tessaline &window = fixture.window();
-    fixture.wall().create_wall(2, 2);
     const QString project = fixture.projects_folder() + QStringLiteral("wall.tslw");
-    fixture.answer_file_dialog(project);
-    QVERIFY(window.SaveProject(true));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    settle();
+    QVERIFY(show_saved_wall(fixture, project));
+    Tessaline &window = fixture.window();
     kept_files_label *label = kept_files_notice(window);
     QVERIFY(label);
     QVERIFY(label->isHidden());
@@ -96,7 +84,7 @@ void tst_kept_files_label::three_long_notices_stay_one_line()
          {QDir::toNativeSeparators(notApplied.path()), QDir::toNativeSeparators(runs.last_run().path()),
           QStringLiteral("wall.tslw"), full, notADirectory})
         QVERIFY2(label->toolTip().contains(named), qPrintable(named));
-    settle();
+    settle_window();
     QVERIFY(label->isVisible());
 
     // One line high, and nothing around it gives up room.
@@ -115,7 +103,7 @@ void tst_kept_files_label::three_long_notices_stay_one_line()
             QStringLiteral("%1 px, %2 without the notice").arg(window.minimumSizeHint().width()).arg(minimumWidth)));
     QVERIFY(window.frameGeometry().width() <= window.screen()->availableGeometry().width());
     window.resize(minimumWidth, window.height());
-    settle();
+    settle_window();
     QCOMPARE(window.width(), minimumWidth);
     QVERIFY2(label->height() < 2 * line,
              qPrintable(QStringLiteral("%1 px for lines of %2").arg(label->height()).arg(line)));

@@ -3,6 +3,7 @@
 // A failed open once left the new, empty view squeezed between docks grown
 // wide, and every later open kept that arrangement.
 #include "main_window_fixture.h"
+#include "window_on_screen.h"
 #include "tests/support/modal_box_answerer.h"
 #include "tests/support/rect_text.h"
 #include "tests/support/special_files.h"
@@ -14,14 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-// The window as it stands once what is pending is laid out and drawn.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QGuiApplication::sync();
-    QTest::qWait(50);
-}
 
 // Where the wall view and the docks stand.
 QStringList arrangement(Tessaline &window)
@@ -60,11 +53,9 @@ void tst_open_keeps_the_docks::a_failed_open_keeps_the_arrangement()
 {
     QFETCH(int, kind);
     main_window_fixture fixture;
-    Tessaline &window = fixture.window();
-    fixture.wall().create_wall(2, 2);
     const QString project = fixture.projects_folder() + QStringLiteral("wall.tslw");
-    fixture.answer_file_dialog(project);
-    QVERIFY(window.SaveProject(true));
+    QVERIFY(show_saved_wall(fixture, project));
+    Tessaline &window = fixture.window();
     const QString bad = fixture.projects_folder() + QStringLiteral("bad.tslw");
     if (kind < 0) {
         QFile damaged(bad);
@@ -73,21 +64,18 @@ void tst_open_keeps_the_docks::a_failed_open_keeps_the_arrangement()
     } else {
         QVERIFY(make_special_file(special_file(kind), bad));
     }
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    settle();
     QCOMPARE(window.open_project_file(project), 0);
-    settle();
+    settle_window();
     const QStringList before = arrangement(window);
 
     modal_box_answerer boxes({QMessageBox::Ok});
     QVERIFY(window.open_project_file(bad) != 0);
-    settle();
+    settle_window();
     QCOMPARE(boxes.seen().size(), 1);
     QCOMPARE(arrangement(window), before);
 
     QCOMPARE(window.open_project_file(project), 0);
-    settle();
+    settle_window();
     QCOMPARE(arrangement(window), before);
 }
 
