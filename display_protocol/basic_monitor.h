@@ -36,18 +36,30 @@ class basic_monitor : public QObject
     Q_OBJECT
 
 public:
+    // Its own failures, listed once for the enum and kFailures, which the
+    // operator's texts are checked against; the link's (link_status.h) pass
+    // through as they are.
+#define TESSALINE_MONITOR_FAILURES(X)                                                 \
+    X(kNoCorrectionCurve, -1014)                                                      \
+    /* called from events processed inside a command of this object */                \
+    X(kBusy, -1005)                                                                   \
+    X(kNotSupported, -1027)                                                           \
+    X(kWaitGaveUp, -1038)                                                             \
+    X(kProcedureNotSupported, -1039)                                                  \
+    /* A control written whose earlier value no read found, the display supporting */ \
+    /* it: it cannot be given back (link_change_record). */                           \
+    X(kEarlierValueUnread, -1043)                                                     \
+    X(kStopped, job_result::kStopped)
+#define TESSALINE_MONITOR_ENUMERATOR(name, code) name = code,
+#define TESSALINE_MONITOR_CODE(name, code) name,
     enum status : int {
         kOk = 0,
-        kNoCorrectionCurve = -1014,
-        kBusy = -1005,              // called from events processed inside a command of this object
-        kNotSupported = -1027,
-        kWaitGaveUp = -1038,
-        kProcedureNotSupported = -1039,
-        // A control written whose earlier value no read found, the display
-        // supporting it: it cannot be given back (link_change_record).
-        kEarlierValueUnread = -1043,
-        kStopped = job_result::kStopped,
+        TESSALINE_MONITOR_FAILURES(TESSALINE_MONITOR_ENUMERATOR)
     };
+    static constexpr int kFailures[] = {TESSALINE_MONITOR_FAILURES(TESSALINE_MONITOR_CODE)};
+#undef TESSALINE_MONITOR_CODE
+#undef TESSALINE_MONITOR_ENUMERATOR
+#undef TESSALINE_MONITOR_FAILURES
     enum rgb_family : int { kFamilyUnknown = 0, kFamilyPaged = 1, kFamilyExpertMode = 2 };
     // Pseudo control codes of set_vcp: power-setting writes, not controls.
     enum power_pseudo_code : int { kPowerSaveTime = 0xFFF0, kStandbyTime = 0xFFF1, kPowerSaveMode = 0xFFF2 };

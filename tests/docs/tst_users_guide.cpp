@@ -1,4 +1,7 @@
+#include "display_protocol/basic_monitor.h"
+#include "display_protocol/link_status.h"
 #include "jobs/listed_engine_models.h"
+#include "shell/error_code_table.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,7 +14,8 @@
 // The built User's Guide, read back as text the way a reader's PDF viewer
 // shows it: its chapters, its contents, the list of engine displays, which
 // must be the one Verify uses, the program's own words, and its pages. Its
-// screenshots must be the ones scripts/make-guide-screenshots.sh makes.
+// screenshots must be the ones scripts/make-guide-screenshots.sh makes, and
+// its troubleshooting explains every failure a display can give back.
 class tst_users_guide : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,8 @@ private slots:
     void no_white_tile_for_a_capped_sensor();
     void chapters_start_a_page_only_after_a_full_one();
     void screenshots_are_the_ones_the_script_makes();
+    void troubleshooting_explains_every_display_failure_data();
+    void troubleshooting_explains_every_display_failure();
 
 private:
     // The text from the last |heading| (past the contents) to |next|.
@@ -228,6 +234,31 @@ void tst_users_guide::screenshots_are_the_ones_the_script_makes()
     }
     for (const QString &file : QDir(docs.filePath(QStringLiteral("guide"))).entryList({QStringLiteral("*.png")}))
         QVERIFY2(made.contains(QStringLiteral("guide/") + file), qPrintable(file));
+}
+
+void tst_users_guide::troubleshooting_explains_every_display_failure_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code : link_status::kFailures)
+        QTest::addRow("link %d", code) << code;
+    for (int code : basic_monitor::kFailures)
+        QTest::addRow("monitor %d", code) << code;
+}
+
+void tst_users_guide::troubleshooting_explains_every_display_failure()
+{
+    QFETCH(int, code);
+    QFile source(QStringLiteral(TESSALINE_USERS_GUIDE_SOURCE));
+    QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString guide = QString::fromUtf8(source.readAll());
+    const int start = guide.indexOf(QLatin1String("\n# Troubleshooting\n"));
+    QVERIFY(start >= 0);
+    const int end = guide.indexOf(QLatin1String("\n# "), start + 1);
+    const QString chapter = guide.mid(start, end < 0 ? -1 : end - start).simplified();
+
+    // An entry starts with the words of the message box, in bold.
+    const QString entry = QStringLiteral("**\"%1\"**").arg(error_code_text(code).simplified());
+    QVERIFY2(chapter.contains(entry), qPrintable(entry + QStringLiteral(" has no entry in Troubleshooting")));
 }
 
 QTEST_MAIN(tst_users_guide)
