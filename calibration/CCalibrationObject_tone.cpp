@@ -54,7 +54,8 @@ int CCalibrationObject::MeasureGreySeries(QVector<CCIEXYZ> &series, int red, int
 int CCalibrationObject::MeasureCalibratedGreySeries(const QVector<int> &table)
 {
     int entries = 0, maximum = 0;
-    m_monitor->get_lut_size(entries, maximum);
+    if (const int status = m_monitor->get_lut_size(entries, maximum))
+        return status;
     const int per_channel = entries / 3;
     if (per_channel < 1 || table.size() < 3 * per_channel || maximum <= 0)
         return kInvalidTarget;
@@ -85,8 +86,11 @@ int CCalibrationObject::MeasureCalibratedGreySeries(const QVector<int> &table)
 
 int CCalibrationObject::ApplyGammaCorrection()
 {
+    // The table's form first: a display that cannot be asked it gets no table
+    // and no grey series measured for one.
     int entries = 0, maximum = 0;
-    m_monitor->get_lut_size(entries, maximum);
+    if (const int status = m_monitor->get_lut_size(entries, maximum))
+        return status;
     CColorValue &colour = m_record.measurements;
     QVector<int> table;
     if (m_target.GetGammaType() == CTargetValue::kGammaNative) {

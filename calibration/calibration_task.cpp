@@ -42,15 +42,22 @@ const char *const kForwardedSignals[][2] = {
     {SIGNAL(misc_status(int)), SLOT(misc_status(int))},
 };
 
-// Whether the run goes through the display's engine; switches the engine on
-// or off where the display has one, and writes nothing where it has none.
-bool choose_engine(basic_monitor &link, const calibration_preferences &preferences)
+// Whether the run goes through the display's engine (|engine|); switches the
+// engine on or off where the display has one, and writes nothing where it
+// has none. A display that cannot be asked whether it has one is no display
+// without it: that read's failure is returned, with nothing written.
+int choose_engine(basic_monitor &link, const calibration_preferences &preferences, bool &engine)
 {
-    if (!link.supports_vcp_1147_and_1192())
-        return false;
+    engine = false;
+    bool present = false;
+    if (const int status = link.supports_vcp_1147_and_1192(present))
+        return status;
+    if (!present)
+        return 0;
     const bool wanted =
         preferences.display.use_engine && preferences.display.calibration_method == kCalibrationInTable;
-    return switch_engine_clearing_patch(link, wanted) == 0 && wanted;
+    engine = switch_engine_clearing_patch(link, wanted) == 0 && wanted;
+    return 0;
 }
 
 // The placement check, the engine choice and the run; the display left as
@@ -78,7 +85,9 @@ int check_and_run(CPDLANConnectionObject &worker)
     load_display_record(job, record, true);
     sensor->SetDisplayType(kEmissiveDisplay, backlight_type_for_model(job.job_parameters.model_name));
     basic_monitor &link = worker.link();
-    const bool engine = choose_engine(link, preferences);
+    bool engine = false;
+    if (const int status = choose_engine(link, preferences, engine))
+        return status;
     if (worker.stop_requested())
         return JOB_RESULT_STOPPED;
 

@@ -380,11 +380,19 @@ int basic_monitor::set_then_pause(int code, int value, uint pause_ms)
     return status;
 }
 
-bool basic_monitor::raw_read_supported(int code)
+int basic_monitor::read_support(int code, bool &supported, int &current)
 {
-    int current = 0, max = 0;
+    int max = 0;
     quint8 result = 0, type = 0;
-    return get_vcp_raw(code, current, max, result, type) == kOk && result == 0;
+    const int status = get_vcp_raw(code, current, max, result, type);
+    supported = status == kOk && result == 0;
+    return status;
+}
+
+int basic_monitor::read_support(int code, bool &supported)
+{
+    int current = 0;
+    return read_support(code, supported, current);
 }
 
 int basic_monitor::get_brightness(int &value, int &max) { return get_pair(control_code::kBrightness, value, max); }
@@ -422,9 +430,9 @@ int basic_monitor::restore_factory_color_defaults()
     return set_then_pause(control_code::kRestoreFactoryColor, 1, m_pause_after_factory_reset);
 }
 
-bool basic_monitor::supports_vcp_2f8()
+int basic_monitor::supports_vcp_2f8(bool &supported)
 {
-    return raw_read_supported(control_code::kVcp2F8);
+    return read_support(control_code::kVcp2F8, supported);
 }
 
 int basic_monitor::set_vcp_2f8_and_commit()

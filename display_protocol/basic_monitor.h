@@ -30,7 +30,10 @@ struct CornerUniformityEntry;
 // link, keeps the display's capability string, and offers every display
 // operation as a blocking call returning 0 or a negative status. Used by one
 // thread at a time; only stop_job may be called from another thread. Every
-// pause goes through the wait service.
+// pause goes through the wait service. A question whether the display has a
+// control (supports_*, is_vcp_1017_supported, get_lut_size) gives 0 only once
+// the display has answered it; a read that failed (an error answer, a damaged
+// reply, none, a stop) says nothing of what the display has and is returned.
 class basic_monitor : public QObject
 {
     Q_OBJECT
@@ -119,7 +122,7 @@ public:
     virtual int get_vcp_268(int &value, int &max);
     virtual int set_vcp_268(int value);
     virtual int restore_factory_color_defaults();
-    virtual bool supports_vcp_2f8();
+    virtual int supports_vcp_2f8(bool &supported);
     virtual int set_vcp_2f8_and_commit();
 
     // --- usage counters (hours) ---------------------------------------------
@@ -169,6 +172,7 @@ public:
     virtual int cycle_rgb_levels();
 
     // --- internal calibration engine ----------------------------------------
+    // 0 supported; kProcedureNotSupported when the display answers it lacks 0x1017.
     virtual int is_vcp_1017_supported();
     virtual int get_vcp_1017(int &value, int &max);
     virtual int set_vcp_1017(int value);
@@ -221,8 +225,8 @@ public:
     // set_vcp_1147_and_wait's write and a give-back's alike. A stop cuts it
     // short unless the display is being put back (restoring_scope).
     void settle_engine_switch();
-    bool supports_vcp_1147_and_1192();
-    bool supports_corner_uniformity();
+    int supports_vcp_1147_and_1192(bool &supported);
+    int supports_corner_uniformity(bool &supported);
     int get_corner_uniformity(int corner, CornerUniformityEntry &entry);
     int set_corner_uniformity(int corner, const CornerUniformityEntry &entry);
     int set_corner_uniformity_checked(int corner, const CornerUniformityEntry &entry, bool &changed);
@@ -241,6 +245,7 @@ public:
     static int settle_time_for_luminance(double luminance);
 
     // --- lookup-table building and upload ------------------------------------
+    // The builders return get_lut_size's failure with |table| left alone.
     int get_lut_size(int &entries, int &max);
     int build_lut_from_calibration(const CAdjustValue &record, const CTargetValue &target, QVector<int> &table);
     int build_lut_from_calibration_ex(int kind, QVector<int> &table);
@@ -321,7 +326,11 @@ private:
     int get_pair(int code, int &value, int &max);
     int set_value(int code, int value);
     int set_then_pause(int code, int value, uint pause_ms);
-    bool raw_read_supported(int code);
+    // Asks the display whether it has control |code|: 0 once it answered,
+    // |supported| telling whether it has it and |current| its value;
+    // otherwise the read's status, with |supported| false.
+    int read_support(int code, bool &supported, int &current);
+    int read_support(int code, bool &supported);
     int get_usage_half_hours(int code, double &hours);
     int get_usage_minutes(int high_code, int low_code, double &hours);
     int get_usage_hours(int (basic_monitor::*minutes)(double &), int (basic_monitor::*half_hours)(double &),

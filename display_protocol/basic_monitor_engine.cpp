@@ -142,7 +142,10 @@ int basic_monitor::cycle_rgb_levels()
 
 int basic_monitor::is_vcp_1017_supported()
 {
-    return raw_read_supported(control_code::kEngineProcedure) ? kOk : kProcedureNotSupported;
+    bool supported = false;
+    if (const int status = read_support(control_code::kEngineProcedure, supported))
+        return status;
+    return supported ? kOk : kProcedureNotSupported;
 }
 
 int basic_monitor::get_vcp_1017(int &value, int &max) { return get_pair(control_code::kEngineProcedure, value, max); }
@@ -205,9 +208,13 @@ void basic_monitor::settle_engine_switch()
     settle(kEngineSwitchSettleMs);
 }
 
-bool basic_monitor::supports_vcp_1147_and_1192()
+int basic_monitor::supports_vcp_1147_and_1192(bool &supported)
 {
-    return raw_read_supported(control_code::kEngineSwitch) && raw_read_supported(kEngineLevels[0]);
+    if (const int status = read_support(control_code::kEngineSwitch, supported))
+        return status;
+    if (!supported)
+        return kOk;
+    return read_support(kEngineLevels[0], supported);
 }
 
 int basic_monitor::configure_for_calibration(CAdjustValue &record)
@@ -262,9 +269,9 @@ int basic_monitor::set_vcp_if_changed(int code, int value, int &max, bool &chang
 
 // --- corner uniformity -------------------------------------------------------------
 
-bool basic_monitor::supports_corner_uniformity()
+int basic_monitor::supports_corner_uniformity(bool &supported)
 {
-    return raw_read_supported(control_code::kCornerSelect);
+    return read_support(control_code::kCornerSelect, supported);
 }
 
 int basic_monitor::get_corner_uniformity(int corner, CornerUniformityEntry &entry)

@@ -70,13 +70,18 @@ int test_table_value(int kind, int i, int n, int m)
 
 int basic_monitor::get_lut_size(int &entries, int &max)
 {
-    entries = raw_read_supported(control_code::kShortLookupTable) ? kShortEntries : kDefaultEntries;
+    entries = kDefaultEntries;
     max = kDefaultMax;
-    int current = 0, control_max = 0;
-    quint8 result = 0, type = 0;
+    bool short_table = false, own_max = false;
+    if (const int status = read_support(control_code::kShortLookupTable, short_table))
+        return status;
+    int current = 0;
+    if (const int status = read_support(control_code::kLookupTableMaximum, own_max, current))
+        return status;
+    if (short_table)
+        entries = kShortEntries;
     // A maximum of 0 would turn every table into zeros: keep the default.
-    if (get_vcp_raw(control_code::kLookupTableMaximum, current, control_max, result, type) == kOk && result == 0
-        && current > 0)
+    if (own_max && current > 0)
         max = current;
     return kOk;
 }
@@ -85,7 +90,8 @@ int basic_monitor::build_lut_from_calibration(const CAdjustValue &record, const 
                                               QVector<int> &table)
 {
     int entries = 0, max = 0;
-    get_lut_size(entries, max);
+    if (const int status = get_lut_size(entries, max))
+        return status;
     const int n = entries / 3;
     QVector<int> built(entries, 0);
     const bool trimmed = record.visual_trim_flags & CAdjustValue::kTrimGains;
@@ -113,13 +119,15 @@ int basic_monitor::build_lut_from_calibration(const CAdjustValue &record, const 
 int basic_monitor::build_lut_from_calibration_ex(int kind, QVector<int> &table)
 {
     int entries = 0, max = 0;
-    get_lut_size(entries, max);
+    if (const int status = get_lut_size(entries, max))
+        return status;
     const int n = entries / 3;
-    table = QVector<int>(entries, 0);
+    QVector<int> built(entries, 0);
     for (int i = 0; i < n; ++i) {
         const int v = test_table_value(kind, i, n, max);
-        table[i] = table[n + i] = table[2 * n + i] = v;
+        built[i] = built[n + i] = built[2 * n + i] = v;
     }
+    table = built;
     return kOk;
 }
 

@@ -43,13 +43,17 @@ public:
     {
         m_worker.report_step(CPDLANConnectionObject::tr("Checking capabilities..."));
         m_worker.report_sub_step(0, m_sub_steps, QString());
-        m_record.SetCapabilityWordA(m_link.supports_vcp_1147_and_1192() ? 1 : 0);
+        bool engine = false;
+        if (const int status = m_link.supports_vcp_1147_and_1192(engine))
+            return unanswered(status);
+        m_record.SetCapabilityWordA(engine ? 1 : 0);
         if (is_listed_engine_model(m_worker.job().job_parameters.model_name)) {
             m_worker.report_sub_step(1, m_sub_steps, QStringLiteral(" "));
             set_verdict(kListedOrNoPatterns);
             return 0;
         }
-        read_uniformity();
+        if (const int status = read_uniformity())
+            return unanswered(status);
         int pattern = 0;
         if (m_link.get_vcp_2c8_or_2c3(pattern, engine_patch_generator_on(m_link)) != 0)
             return without_patterns();
@@ -59,22 +63,36 @@ public:
     }
 
     const monitor_tracker_item &record() const { return m_record; }
+    // Whether the display answered every question of what it has: a record
+    // of a check that ended without an answer is not stored.
+    bool answered() const { return m_answered; }
 
 private:
     void set_verdict(qint32 status) { m_worker.job().job_parameters.verify_status = status; }
 
-    void read_uniformity()
+    int unanswered(int status)
+    {
+        m_answered = false;
+        return status;
+    }
+
+    // A display that cannot be asked whether it has the corners is no
+    // display without them: the read's failure is returned.
+    int read_uniformity()
     {
         uint level = 0;
         if (m_link.get_vcp(control_code::kUniformityLevel, level) == 0)
             m_record.SetCapabilityWordK(static_cast<qint16>(level));
-        const bool corners = m_link.supports_corner_uniformity();
+        bool corners = false;
+        if (const int status = m_link.supports_corner_uniformity(corners))
+            return status;
         m_record.SetCapabilityFlags(corners ? 1 : 0);
         if (corners) {
             for (int corner = 0; corner < CAdjustValue::kCornerCount; ++corner)
                 read_corner(corner);
         }
         m_record.SetCapabilityFlagC(corners ? 1 : 0);
+        return 0;
     }
 
     // A corner whose offsets are not half its spans has been trimmed.
@@ -145,6 +163,7 @@ private:
     monitor_tracker_item m_record;
     bool m_extended = false;
     int m_sub_steps = 1;
+    bool m_answered = true;
 };
 
 } // namespace
@@ -155,10 +174,12 @@ int check_capabilities(CPDLANConnectionObject &worker, bool full)
         return status;
     capability_check check(worker, full);
     const int status = check.run();
-    // The reads a stop refused would pass for a display without those
-    // features: a stopped check keeps the record as it was.
+    // A stopped check, or one the display did not tell what it has, keeps
+    // the record as it was: its failed reads are no features found absent.
     if (worker.stop_requested())
         return JOB_RESULT_STOPPED;
+    if (!check.answered())
+        return status;
     store_display_record(check.record());
     return status;
 }

@@ -52,7 +52,10 @@ int switch_engine_as_preferred(CPDLANConnectionObject &worker, const display_tas
 {
     in_use = false;
     basic_monitor &link = worker.link();
-    if (!link.supports_vcp_1147_and_1192())
+    bool present = false;
+    if (const int status = link.supports_vcp_1147_and_1192(present))
+        return status;
+    if (!present)
         return 0;
     const bool wanted = preferences.use_engine && preferences.calibration_method == kLookupTableMethod;
     const int status = link.set_vcp_1147_and_wait(wanted);
@@ -63,7 +66,10 @@ int switch_engine_as_preferred(CPDLANConnectionObject &worker, const display_tas
 int switch_engine_off_where_present(CPDLANConnectionObject &worker)
 {
     basic_monitor &link = worker.link();
-    return link.supports_vcp_1147_and_1192() ? link.set_vcp_1147_and_wait(false) : 0;
+    bool present = false;
+    if (const int status = link.supports_vcp_1147_and_1192(present))
+        return status;
+    return present ? link.set_vcp_1147_and_wait(false) : 0;
 }
 
 int upload_engine_tone_curve(CPDLANConnectionObject &worker, const CTargetValue &target, const CAdjustValue &record)

@@ -28,10 +28,13 @@ int switch_on_from(CPDLANConnectionObject &worker, quint8 state,
 // Where the display has the internal calibration engine, switches it on
 // when the preferences calibrate through it (lookup-table method with the
 // engine allowed), else off; |in_use| tells whether it is on. A failed
-// switch is returned. Without the engine nothing is written.
+// switch is returned. Without the engine nothing is written, nor when the
+// display cannot be asked whether it has one (that read's failure is
+// returned).
 int switch_engine_as_preferred(CPDLANConnectionObject &worker, const display_task_preferences &preferences,
                                bool &in_use);
-// Switches the engine off where the display has one; a failure is returned.
+// Switches the engine off where the display has one; a failure (also of the
+// question whether it has one) is returned.
 int switch_engine_off_where_present(CPDLANConnectionObject &worker);
 
 // Gives the engine the target's tone curve (engine_tone_curve) as its
@@ -45,7 +48,8 @@ int upload_engine_tone_curve_when_asked(CPDLANConnectionObject &worker, const CT
 // Rebuilds the record's target and correction curves for |target| (unless
 // its tone curve is native), builds the lookup table from record and target
 // and uploads it into the programmable gamma table |gamma_table_number|.
-// Curve and link errors are returned.
+// Curve and link errors are returned; a table size the display could not be
+// asked is returned before any block goes out.
 int upload_calibration_table(CPDLANConnectionObject &worker, CAdjustValue &record, const CTargetValue &target,
                              int gamma_table_number);
 

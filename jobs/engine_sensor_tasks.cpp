@@ -112,7 +112,12 @@ private:
             return status;
         if (const int status = switch_pattern_off())
             return status;
-        if (!updating() && m_link.supports_corner_uniformity())
+        if (updating())
+            return 0;
+        bool corners = false;
+        if (const int status = m_link.supports_corner_uniformity(corners))
+            return status;
+        if (corners)
             neutral_uniformity();
         return 0;
     }

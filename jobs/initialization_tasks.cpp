@@ -53,7 +53,10 @@ int open_initialization(CPDLANConnectionObject &worker, opening_kind kind, contr
     if (worker.stop_requested())
         return JOB_RESULT_STOPPED;
     if (kind == opening_kind::engine_only) {
-        if (!link.supports_vcp_1147_and_1192() || link.set_vcp_1147_and_wait(true) != 0)
+        bool present = false;
+        if (const int status = link.supports_vcp_1147_and_1192(present))
+            return status;
+        if (!present || link.set_vcp_1147_and_wait(true) != 0)
             return kNoEngine;
         inputs.engine = true;
     } else if (const int status = switch_engine_as_preferred(worker, inputs.preferences, inputs.engine)) {
@@ -268,15 +271,23 @@ int restore_calibration_settings(CPDLANConnectionObject &worker)
     if (const int status = switch_display_on(worker))
         return status;
 
-    const bool engine_present = engine_known(record) || worker.link().supports_vcp_1147_and_1192();
+    bool engine_present = engine_known(record);
+    if (!engine_present) {
+        if (const int status = worker.link().supports_vcp_1147_and_1192(engine_present))
+            return status;
+    }
     inputs.engine = engine_present && record.engine_calibrated_word != 0;
-    // Whatever showed a patch before (a run cut short on a display that did
-    // not answer) shows none afterwards, however the restore ends: a display
-    // whose engine a stop kept the reads from finding, or whose model is one
-    // listed for the engine, has its patch closed too. Closing a patch the
-    // display lacks fails nothing; switching an engine it lacks would.
-    const bool engine_possible = engine_present || worker.stop_requested()
-                                 || is_listed_engine_model(worker.job().job_parameters.model_name);
+    // A restore that ends before this point (stopped or failed while the
+    // display is identified, switched on or asked whether it has the engine)
+    // has written none of the calibration and leaves a patch as it found it:
+    // it may be the operator's own. From here on, whatever showed a patch
+    // before (a run cut short on a display that did not answer) shows none
+    // afterwards, however the restore ends; a display whose model is one
+    // listed for the engine has the engine's patch closed too. Closing a
+    // patch the display lacks fails nothing; switching an engine it lacks
+    // would.
+    const bool engine_possible =
+        engine_present || is_listed_engine_model(worker.job().job_parameters.model_name);
     inputs.patches_to_close = engine_possible ? patch_generators::plain_and_engine : patch_generators::plain;
     if (const int status = apply_record(worker, inputs, record, engine_present)) {
         run_closing_rows(worker, lists::closing(), inputs);

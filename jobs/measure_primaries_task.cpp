@@ -102,10 +102,13 @@ public:
 
 private:
     // Full brightness (with the engine: its luminance and colour preset 2)
-    // for the measurement, time to settle when anything changed.
+    // for the measurement, time to settle when anything changed. Nothing is
+    // written to a display that cannot be asked whether it has the engine.
     int prepare_display()
     {
-        const bool engine_supported = m_link.supports_vcp_1147_and_1192();
+        bool engine_supported = false;
+        if (const int status = m_link.supports_vcp_1147_and_1192(engine_supported))
+            return status;
         if (engine_supported && engine_wanted()) {
             if (const int status = switch_engine_clearing_patch(m_link, true))
                 return status;

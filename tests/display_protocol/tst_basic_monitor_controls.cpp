@@ -155,7 +155,9 @@ private slots:
         quint8 result = 0, type = 0;
         QCOMPARE(m.monitor.get_vcp_raw(0x1192, current, max, result, type), 0);
         QCOMPARE(result, quint8(1));
-        QVERIFY(!m.monitor.supports_vcp_2f8());
+        bool vcp_2f8 = true;
+        QCOMPARE(m.monitor.supports_vcp_2f8(vcp_2f8), 0);
+        QVERIFY(!vcp_2f8);
         bool near = true;
         QCOMPARE(m.monitor.is_vcp_27f_near_max(near), 0);
         QVERIFY(near);

@@ -204,7 +204,9 @@ private slots:
     {
         monitor_fixture m(kAddress, kCornerModel);
         QVERIFY_FIXTURE(m);
-        QVERIFY(m.monitor.supports_corner_uniformity());
+        bool corners = false;
+        QCOMPARE(m.monitor.supports_corner_uniformity(corners), 0);
+        QVERIFY(corners);
         CornerUniformityEntry entry;
         QCOMPARE(m.monitor.get_corner_uniformity(2, entry), 0);
         QCOMPARE((QList<int> {entry.first_offset, entry.second_offset, entry.first_span, entry.second_span,
@@ -233,7 +235,8 @@ private slots:
 
         monitor_fixture plain(loopback_block::address(2), kNewerModel);
         QVERIFY_FIXTURE(plain);
-        QVERIFY(!plain.monitor.supports_corner_uniformity());
+        QCOMPARE(plain.monitor.supports_corner_uniformity(corners), 0);
+        QVERIFY(!corners);
         QCOMPARE(plain.monitor.get_corner_uniformity(0, entry), int(basic_monitor::kNotSupported));
     }
 
@@ -273,7 +276,9 @@ private slots:
     {
         monitor_fixture m(kAddress, kEngineModel);
         QVERIFY_FIXTURE(m);
-        QVERIFY(m.monitor.supports_vcp_1147_and_1192());
+        bool engine = false;
+        QCOMPARE(m.monitor.supports_vcp_1147_and_1192(engine), 0);
+        QVERIFY(engine);
         wait_service::set_time_scale(0.05);
         QElapsedTimer timer;
         timer.start();
@@ -286,7 +291,8 @@ private slots:
 
         monitor_fixture plain(loopback_block::address(2), kNewerModel);
         QVERIFY_FIXTURE(plain);
-        QVERIFY(!plain.monitor.supports_vcp_1147_and_1192());
+        QCOMPARE(plain.monitor.supports_vcp_1147_and_1192(engine), 0);
+        QVERIFY(!engine);
         QCOMPARE(plain.monitor.set_vcp_1147_and_wait(true), int(basic_monitor::kNotSupported));
         QCOMPARE(plain.monitor.is_vcp_1017_supported(), int(basic_monitor::kProcedureNotSupported));
     }
