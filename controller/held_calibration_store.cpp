@@ -1,6 +1,7 @@
 #include "controller/held_calibration_store.h"
 
 #include "colour/stream_record.h"
+#include "display_protocol/basic_monitor.h"
 #include "shell/folders.h"
 #include "shell/kept_copy.h"
 #include "shell/regular_file.h"
@@ -19,10 +20,76 @@ namespace {
 // Two strings of at least their length word, then the word.
 constexpr qint64 kSmallestEntryBytes = 3 * 4;
 constexpr qint64 kSmallestFirstVersionEntryBytes = 2 * 4;
+// ... then the count of found controls and the saved flag.
+constexpr qint64 kSmallestFoundEntryBytes = kSmallestEntryBytes + 2 * 4;
+// Code, whether found, value, why not.
+constexpr qint64 kFoundControlBytes = 4 * 4;
+constexpr qint32 kLargestControlValue = 0xFFFF; // one 16-bit word on the wire
 
 bool is_listed_word(qint32 word)
 {
     return word == qint32(not_applied_word::restorable) || word == qint32(not_applied_word::reference_changed);
+}
+
+bool is_flag(qint32 value)
+{
+    return value == 0 || value == 1;
+}
+
+bool is_unread_reason(qint32 status)
+{
+    return status == basic_monitor::kNotSupported || status == basic_monitor::kEarlierValueUnread;
+}
+
+// One found control as written; false for anything the writer does not write.
+bool read_found_control(QDataStream &stream, found_settings::control &control)
+{
+    qint32 code = 0, known = 0, value = 0, unread = 0;
+    stream >> code >> known >> value >> unread;
+    if (stream.status() != QDataStream::Ok || code < 0 || code > kLargestControlValue || !is_flag(known))
+        return false;
+    control.code = code;
+    if (known) {
+        if (value < 0 || value > kLargestControlValue || unread != 0)
+            return false;
+        control.value = value;
+    } else if (value != 0 || !is_unread_reason(unread)) {
+        return false;
+    }
+    control.unread = unread;
+    return true;
+}
+
+bool read_found(QDataStream &stream, found_settings &found)
+{
+    qint32 count = 0;
+    if (!stream_record::read_count(stream, &count, held_calibration_store::kMaxFoundControls, kFoundControlBytes))
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        found_settings::control control;
+        if (!read_found_control(stream, control))
+            return false;
+        const bool again = std::any_of(found.controls.cbegin(), found.controls.cend(),
+                                       [&control](const found_settings::control &c) { return c.code == control.code; });
+        if (again)
+            return false;
+        found.controls << control;
+    }
+    qint32 saved = 0;
+    stream >> saved;
+    if (stream.status() != QDataStream::Ok || !is_flag(saved))
+        return false;
+    found.saved = saved != 0;
+    return true;
+}
+
+void write_found(QDataStream &stream, const found_settings &found)
+{
+    stream << qint32(found.controls.size());
+    for (const found_settings::control &control : found.controls)
+        stream << control.code << qint32(control.value ? 1 : 0) << control.value.value_or(0)
+               << (control.value ? 0 : control.unread);
+    stream << qint32(found.saved ? 1 : 0);
 }
 
 } // namespace
@@ -45,6 +112,7 @@ QString held_calibration_store::runs_under_way_path()
 int held_calibration_store::load()
 {
     m_displays.clear();
+    m_found.clear();
     m_keptPath.clear();
     m_keepError.clear();
     m_loadError.clear();
@@ -103,24 +171,38 @@ void held_calibration_store::set_word(const QString &model_name, const QString &
     const display_key key(model_name, serial_number);
     if (this->word(model_name, serial_number) == word)
         return;
-    if (word == not_applied_word::none)
+    if (word == not_applied_word::none) {
         m_displays.remove(key);
-    else
+        m_found.remove(key);
+    } else
         m_displays.insert(key, word);
     emit changed();
     queue_save();
 }
 
-void held_calibration_store::move_all_to(held_calibration_store &not_held)
+void held_calibration_store::put_all_on(held_calibration_store &not_held) const
 {
-    const QList<display_key> moving = m_displays.keys();
-    for (const display_key &display : moving)
-        if (!not_held.not_held(display.first, display.second))
-            not_held.set_word(display.first, display.second, not_applied_word::restorable);
-    // Queued behind |not_held|'s writes: a display leaves this file only
-    // once the other holds it.
-    for (const display_key &display : moving)
-        set_word(display.first, display.second, not_applied_word::none);
+    for (auto display = m_displays.cbegin(); display != m_displays.cend(); ++display)
+        if (!not_held.not_held(display.key().first, display.key().second))
+            not_held.set_word(display.key().first, display.key().second, not_applied_word::restorable);
+}
+
+found_settings held_calibration_store::found(const QString &model_name, const QString &serial_number) const
+{
+    return m_found.value(display_key(model_name, serial_number));
+}
+
+void held_calibration_store::set_found(const QString &model_name, const QString &serial_number,
+                                       const found_settings &found)
+{
+    const display_key key(model_name, serial_number);
+    if (!m_displays.contains(key) || this->found(model_name, serial_number) == found)
+        return;
+    if (found.empty())
+        m_found.remove(key);
+    else
+        m_found.insert(key, found);
+    queue_save();
 }
 
 int held_calibration_store::wait_for(const held_calibration_writer::ticket &write) const
@@ -158,11 +240,15 @@ int held_calibration_store::read(QDataStream &stream)
     if (header != stream_record::kOk)
         return header;
     const bool with_words = version > kFirstVersion;
+    const bool with_found = version > kWordsVersion;
+    const qint64 smallest_entry = with_found   ? kSmallestFoundEntryBytes
+                                  : with_words ? kSmallestEntryBytes
+                                               : kSmallestFirstVersionEntryBytes;
     qint32 count = 0;
-    if (!stream_record::read_count(stream, &count, kMaxDisplays,
-                                   with_words ? kSmallestEntryBytes : kSmallestFirstVersionEntryBytes))
+    if (!stream_record::read_count(stream, &count, kMaxDisplays, smallest_entry))
         return stream_record::kErrRead;
     QHash<display_key, not_applied_word> displays;
+    QHash<display_key, found_settings> found;
     for (qint32 i = 0; i < count; ++i) {
         display_key key;
         qint32 word = qint32(not_applied_word::restorable);
@@ -172,12 +258,18 @@ int held_calibration_store::read(QDataStream &stream)
         if (stream.status() != QDataStream::Ok || (key.first.isEmpty() && key.second.isEmpty())
             || !is_listed_word(word))
             return stream_record::kErrRead;
+        found_settings display_found;
+        if (with_found && !read_found(stream, display_found))
+            return stream_record::kErrRead;
         displays.insert(key, not_applied_word(word));
+        if (!display_found.empty())
+            found.insert(key, display_found);
     }
     // Anything after the list is not this program's.
     if (!stream.atEnd())
         return stream_record::kErrRead;
     m_displays = displays;
+    m_found = found;
     return stream_record::kOk;
 }
 
@@ -186,10 +278,16 @@ int held_calibration_store::write(QDataStream &stream) const
     // In one order, so that the same list gives the same file.
     QList<display_key> displays = m_displays.keys();
     std::sort(displays.begin(), displays.end());
-    if (stream_record::write_header(stream, quint32(kMagic), kVersion) != stream_record::kOk)
+    // A list without what a run found keeps the form earlier versions read.
+    const bool with_found = !m_found.isEmpty();
+    if (stream_record::write_header(stream, quint32(kMagic), with_found ? kVersion : kWordsVersion)
+        != stream_record::kOk)
         return stream_record::kErrWrite;
     stream << qint32(displays.size());
-    for (const display_key &key : displays)
+    for (const display_key &key : displays) {
         stream << key.first << key.second << qint32(m_displays.value(key));
+        if (with_found)
+            write_found(stream, m_found.value(key));
+    }
     return stream_record::write_status(stream);
 }

@@ -2,6 +2,7 @@
 
 #include "controller/held_calibration.h"
 #include "controller/held_calibration_writer.h"
+#include "display_protocol/found_settings.h"
 
 #include <QHash>
 #include <QObject>
@@ -28,11 +29,16 @@ class held_calibration_store : public QObject
 
 public:
     static constexpr qint32 kMagic = 0x484F4C44; // "HOLD"
-    // 101 keeps each display's word; 100 knew only the words a restore clears.
-    static constexpr qint32 kVersion = 101;
+    // 102 keeps what a run found on each display (found_settings), and is
+    // written only while some display has such; 101 keeps each display's
+    // word; 100 knew only the words a restore clears.
+    static constexpr qint32 kVersion = 102;
+    static constexpr qint32 kWordsVersion = 101;
     static constexpr qint32 kFirstVersion = 100;
     // Far more displays than any wall has had over many projects.
     static constexpr qint32 kMaxDisplays = 100000;
+    // Far more controls than any display has.
+    static constexpr qint32 kMaxFoundControls = 4096;
 
     // Written by |writer|, else by a writer of its own.
     explicit held_calibration_store(const QString &path, held_calibration_writer *writer = nullptr,
@@ -65,15 +71,23 @@ public:
     not_applied_word word(const QString &model_name, const QString &serial_number) const;
     bool not_held(const QString &model_name, const QString &serial_number) const;
     int size() const { return m_displays.size(); }
+    // Model name and serial number of each display on the list.
+    QList<QPair<QString, QString>> displays() const { return m_displays.keys(); }
 
     // Gives the display |word|. The list changes at once; its file follows
     // when the list changed. A display without model name and serial number
     // has no record and is not kept.
     void set_word(const QString &model_name, const QString &serial_number, not_applied_word word);
     // Puts every display of this list on |not_held| with a word a restore
-    // clears (one with a word only a calibration clears keeps it), then
-    // empties this list: |not_held|'s file is written first.
-    void move_all_to(held_calibration_store &not_held);
+    // clears (one with a word only a calibration clears keeps it).
+    void put_all_on(held_calibration_store &not_held) const;
+
+    // What a run found on a listed display before it changed it; kept with
+    // the display until it leaves the list. Empty for a display not listed.
+    found_settings found(const QString &model_name, const QString &serial_number) const;
+    // The list changes at once, its file follows; nothing for a display not
+    // listed.
+    void set_found(const QString &model_name, const QString &serial_number, const found_settings &found);
 
     // The write of the file as the list is now, once queued; null when the
     // list never changed.
@@ -85,9 +99,12 @@ public:
     int wait_for_file() const { return wait_for(m_lastWrite); }
 
     // The list's stream form: magic, version, count, then per display its
-    // model name, serial number and word. Reading checks every part and
-    // replaces the list only when all of it reads: 0, -1501, -1502 or -1503.
-    // A file of version 100 has no word: each display has one a restore clears.
+    // model name, serial number and word, and from version 102 what a run
+    // found on it: the count of controls, then per control its code, whether
+    // its value was found, the value and why it was not, and last whether
+    // the settings were saved. Reading checks every part and replaces the
+    // list only when all of it reads: 0, -1501, -1502 or -1503. A file of
+    // version 100 has no word: each display has one a restore clears.
     int read(QDataStream &stream);
     int write(QDataStream &stream) const;
 
@@ -107,6 +124,7 @@ private:
     held_calibration_writer *m_writer;
     std::unique_ptr<held_calibration_writer> m_ownWriter;
     QHash<display_key, not_applied_word> m_displays;
+    QHash<display_key, found_settings> m_found; // only non-empty ones, of listed displays
     held_calibration_writer::ticket m_lastWrite;
     int m_loadResult = 0;
     QString m_loadError;

@@ -191,6 +191,8 @@ int basic_monitor::get_capabilities_string(char *dst, int len) const
 
 int basic_monitor::save_current_settings()
 {
+    if (m_changes)
+        m_changes->note_coming_save();
     const int status = link_command([&] { return m_link->save_current_settings(); });
     if (m_changes && may_have_reached_display(status))
         m_changes->note_save();
@@ -309,6 +311,8 @@ int basic_monitor::set_vcp_raw(int code, uint value, quint8 &result, quint8 &typ
         if (read != kOk || found_result != 0)
             m_changes->note_unread(code, read == kOk ? int(kNotSupported) : read);
     }
+    if (m_changes)
+        m_changes->note_coming_write(code);
     quint16 current16 = 0, max16 = 0;
     result = type = 0;
     const int status = link_command([&] {

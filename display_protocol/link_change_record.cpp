@@ -121,6 +121,40 @@ void link_change_record::note_write(int code, int value)
     m_changes << change{code, found, m_unread.value(code, basic_monitor::kEarlierValueUnread), value};
 }
 
+void link_change_record::note_coming_write(int code)
+{
+    if (!m_giving_back || !recorded(code) || written_at(code) >= 0)
+        return;
+    found_settings::control found;
+    found.code = code;
+    const auto read = m_read.constFind(code);
+    if (read != m_read.constEnd())
+        found.value = *read;
+    else
+        found.unread = m_unread.value(code, basic_monitor::kEarlierValueUnread);
+    const auto kept = std::find_if(m_found.controls.begin(), m_found.controls.end(),
+                                   [code](const found_settings::control &c) { return c.code == code; });
+    if (kept != m_found.controls.end() && *kept == found)
+        return;
+    // A write the display refused left the control as it was: a later read
+    // may have found it since.
+    if (kept != m_found.controls.end())
+        *kept = found;
+    else
+        m_found.controls << found;
+    if (m_keeper)
+        m_keeper(m_found);
+}
+
+void link_change_record::note_coming_save()
+{
+    if (!m_giving_back || m_found.saved)
+        return;
+    m_found.saved = true;
+    if (m_keeper)
+        m_keeper(m_found);
+}
+
 void link_change_record::note_unrestorable_write()
 {
     m_unrestorable = true;
@@ -144,6 +178,12 @@ void link_change_record::note_give_back_status(int status)
 
 bool link_change_record::give_back(basic_monitor &link)
 {
+    write_back(link);
+    return !m_lost;
+}
+
+int link_change_record::write_back(basic_monitor &link)
+{
     const QList<change> changes = std::exchange(m_changes, {});
     const bool saved = std::exchange(m_saved, false);
     bool whole = !m_unrestorable;
@@ -151,8 +191,8 @@ bool link_change_record::give_back(basic_monitor &link)
     m_unread.clear();
     m_give_back_status = link_status::kOk;
     const own_writes own(link);
-    bool answering = true;
-    for (auto it = changes.crbegin(); it != changes.crend() && answering; ++it) {
+    int unanswered = link_status::kOk;
+    for (auto it = changes.crbegin(); it != changes.crend() && unanswered == link_status::kOk; ++it) {
         if (!it->found) {
             // The read before the write failed: the display does not hold
             // what it held, and the task that gives back has not ended well.
@@ -164,22 +204,25 @@ bool link_change_record::give_back(basic_monitor &link)
         }
         uint value = static_cast<uint>(it->found.value_or(kPatchOff));
         const int status = link.set_vcp(it->code, value);
-        answering = answered(status);
+        if (!answered(status))
+            unanswered = status;
         whole = whole && status == link_status::kOk;
         note_give_back_status(status);
         // What goes back next must find the engine switched back.
-        if (it->code == control_code::kEngineSwitch && answering)
+        if (it->code == control_code::kEngineSwitch && unanswered == link_status::kOk)
             link.settle_engine_switch();
     }
-    if (saved && answering) {
+    if (saved && unanswered == link_status::kOk) {
         const int status = link.save_current_settings();
         note_give_back_status(status);
         whole = whole && status == link_status::kOk;
+        if (!answered(status))
+            unanswered = status;
     } else if (saved) {
         whole = false;
     }
     m_lost = m_lost || !whole;
-    return !m_lost;
+    return unanswered;
 }
 
 void link_change_record::switch_patches_off(basic_monitor &link)
@@ -194,4 +237,26 @@ void link_change_record::switch_patches_off(basic_monitor &link)
         if (!answered(link.set_vcp(c.code, off)))
             return;
     }
+}
+
+int link_change_record::give_back_cut_run(basic_monitor &link, const found_settings &found)
+{
+    link_change_record cut;
+    for (const found_settings::control &c : found.controls)
+        cut.m_changes << change{c.code, c.value, c.unread, kPatchOff};
+    cut.m_saved = found.saved;
+    if (const int unanswered = cut.write_back(link))
+        return unanswered;
+    const own_writes own(link);
+    for (const int generator : kPatchGenerators) {
+        const bool named = std::any_of(found.controls.cbegin(), found.controls.cend(),
+                                       [generator](const found_settings::control &c) { return c.code == generator; });
+        if (named)
+            continue;
+        uint off = kPatchOff;
+        const int status = link.set_vcp(generator, off);
+        if (!answered(status))
+            return status;
+    }
+    return link_status::kOk;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "display_protocol/found_settings.h"
+
 #include <QHash>
 #include <QList>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class basic_monitor;
@@ -27,6 +30,12 @@ public:
     // this the record only tells whether the display changed, and the link
     // sends nothing more for it.
     void prepare_give_back() { m_giving_back = true; }
+    // Once prepared to give back, |keeper| receives what the record found
+    // (found()) each time that grows, before the write or the save that
+    // grows it goes out, and returns once that is kept where a crash does not
+    // reach it.
+    void keep_found_with(std::function<void(const found_settings &)> keeper) { m_keeper = std::move(keeper); }
+    const found_settings &found() const { return m_found; }
 
     // --- what the link notes, while the record is open on it ---------------
     // Whether a write of |code| needs a read first to learn what it changes.
@@ -39,6 +48,9 @@ public:
     // |code| was written with |value|, or may have been (the write got no
     // answer).
     void note_write(int code, int value);
+    // A write of |code|, or a save, is about to go out.
+    void note_coming_write(int code);
+    void note_coming_save();
     void note_unrestorable_write();
     void note_save();
 
@@ -76,6 +88,16 @@ public:
     // operator's own patch). Nothing it writes is recorded.
     void switch_patches_off(basic_monitor &link);
 
+    // For a display whose task a crash cut off, before the next task changes
+    // it: writes back what the cut task found (|found|, as its keeper kept
+    // it), as give_back does, and then switches off each patch generator
+    // |found| does not name: what the cut task did with it is not known, and
+    // off is the display's known state, in which a sensor can be found. A
+    // write the display answers without taking (a control it lacks) is
+    // passed over. 0, or the error of the first write the display left
+    // unanswered, after which nothing more is sent.
+    static int give_back_cut_run(basic_monitor &link, const found_settings &found);
+
 private:
     struct change
     {
@@ -88,6 +110,9 @@ private:
     // The index in m_changes of |code|'s change; -1 while it is unwritten.
     int written_at(int code) const;
     void note_give_back_status(int status);
+    // give_back's writes: the error of the write (or save) the display left
+    // unanswered, else 0.
+    int write_back(basic_monitor &link);
 
     QHash<int, int> m_read;   // the last value read of each control not yet written
     QHash<int, int> m_unread; // why the last read found none, of each control not yet written
@@ -97,4 +122,6 @@ private:
     bool m_lost = false; // a give-back was not whole
     bool m_giving_back = false;
     int m_give_back_status = 0;
+    found_settings m_found; // what the changes found, as the keeper has it
+    std::function<void(const found_settings &)> m_keeper;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/calibration_job_status_info_item.h"
+#include "jobs/calibration_verdict.h"
 #include "jobs/job_list_item.h"
 
 #include <QMutex>
@@ -41,6 +42,9 @@ public slots:
     virtual void run();
     virtual void stop_job();
     void set_job(const job_list_item &job);
+    // The note of the job's run on its display (calibration_verdict.h),
+    // before run; none for a job whose tasks write no calibration.
+    void set_run_note(const calibration_run_note &note) { m_run_note = note; }
 
 protected:
     // Guards what stop_job (user-interface thread) and run (job thread) share
@@ -48,5 +52,6 @@ protected:
     QMutex m_mutex;
     std::atomic<int> m_status{0};
     job_list_item m_job;
+    calibration_run_note m_run_note;
     std::atomic<bool> m_stop_requested{false};
 };

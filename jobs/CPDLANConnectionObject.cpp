@@ -1,5 +1,6 @@
 #include "jobs/CPDLANConnectionObject.h"
 
+#include "controller/held_calibration_runs.h"
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/calibration_hold.h"
@@ -105,10 +106,15 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
 {
     m_changes = link_change_record();
     const give_back_moment back = gives_back(task, m_tasks);
-    if (back != give_back_moment::never)
+    if (back != give_back_moment::never) {
         m_changes.prepare_give_back();
-    int status = 0;
-    {
+        if (m_run_note.runs)
+            m_changes.keep_found_with([this](const found_settings &found) { keep_found(found); });
+    }
+    // What a crash left on the display is not what this task should find,
+    // nor give back.
+    int status = give_back_cut_run();
+    if (status == 0) {
         const basic_monitor::change_recording recording(*m_link, &m_changes);
         status = operation(*this);
     }
@@ -122,10 +128,34 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
         // No end leaves the task's patch in front of the picture.
         m_changes.switch_patches_off(*m_link);
     }
+    // The task is over: what it found is no longer what a crash would cut.
+    if (m_run_note.runs && !m_changes.found().empty())
+        keep_found(found_settings());
     job_parameters_block &out = m_job.job_parameters;
     const calibration_hold left = calibration_hold_after(task, status, m_changes, m_job, m_tasks);
     out.calibration_hold = calibration_hold_then(out.calibration_hold, left);
     return status;
+}
+
+int CPDLANConnectionObject::give_back_cut_run()
+{
+    const calibration_run_note &note = m_run_note;
+    if (!note.runs)
+        return 0;
+    const std::optional<found_settings> cut = note.runs->cut_run(note.model_name, note.serial_number);
+    if (!cut)
+        return 0;
+    const int status = link_change_record::give_back_cut_run(*m_link, *cut);
+    if (status == 0)
+        note.runs->note_given_back(note.model_name, note.serial_number);
+    return status;
+}
+
+void CPDLANConnectionObject::keep_found(const found_settings &found)
+{
+    // A note that cannot be written is told by the lists' writer; the task
+    // goes on, as it does when its start could not be noted.
+    m_run_note.runs->keep_found(m_run_note.model_name, m_run_note.serial_number, found);
 }
 
 void CPDLANConnectionObject::release_link()

@@ -120,6 +120,13 @@ private:
     // Runs |operation|, a task that may change the display's calibration,
     // with the change record open, and tells what it left on the display.
     int run_calibration_writer(qint32 task, worker_task_operation operation);
+    // Before the first task that changes a display a crash cut a task on
+    // off: gives back what that task found. 0, or the error of a write the
+    // display left unanswered.
+    int give_back_cut_run();
+    // Keeps what the running task found with the note of the run, on the
+    // disk before the change that grew it goes out.
+    void keep_found(const found_settings &found);
     void release_link();
     void finish(int result);
     // Sleeps up to |ms| (time-scaled); returns early when the job is stopped.

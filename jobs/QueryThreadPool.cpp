@@ -198,6 +198,7 @@ void QueryThreadPool::start_job(const job_list_item &job)
     connect(worker, &CConnectionObject::done, thread, &QThread::quit, Qt::DirectConnection);
 
     worker->set_job(job);
+    worker->set_run_note(note);
     thread->start();
 }
 

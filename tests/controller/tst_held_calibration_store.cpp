@@ -22,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <unistd.h>
 
@@ -55,6 +57,23 @@ QByteArray list_file(const QList<QPair<QString, QString>> &displays, qint32 vers
         if (version > 100)
             stream << word;
     }
+    return bytes;
+}
+
+// A list file of version 102 with |display| (word 1) and what a run found
+// on it: each control's code, whether found, value and why not; then whether
+// it saved.
+QByteArray found_list_file(const QPair<QString, QString> &display, const QList<std::array<qint32, 4>> &controls,
+                           qint32 saved = 0)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_6);
+    stream << quint32(0x484F4C44) << qint32(102) << qint32(1) << display.first << display.second << qint32(1)
+           << qint32(controls.size());
+    for (const auto &control : controls)
+        stream << control[0] << control[1] << control[2] << control[3];
+    stream << saved;
     return bytes;
 }
 
@@ -299,7 +318,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << -1503 << unreadable;
         QTest::newRow("another file") << QByteArray("[General]\nshutdown_error=true\n") << -1502 << unreadable;
         QTest::newRow("wrong magic") << list_file({kFirst}, 100, 0xABBA) << -1502 << unreadable;
-        QTest::newRow("newer version") << list_file({kFirst}, 102) << -1501
+        QTest::newRow("newer version") << list_file({kFirst}, 103) << -1501
                                        << QStringLiteral("calibration-not-applied.dat.2.newer-version");
         QTest::newRow("a word never written") << list_file({kFirst}, 101, 0x484F4C44, 3) << -1503 << unreadable;
         QTest::newRow("no word") << list_file({kFirst}, 101, 0x484F4C44, 0) << -1503 << unreadable;
@@ -314,6 +333,29 @@ private slots:
                                                   << unreadable;
         // A string of half a character.
         QTest::newRow("odd string length") << with_bytes(whole, 12, "00000007") << -1503 << unreadable;
+        // What a run found, as no run writes it.
+        const qint32 unread = -1043;
+        QTest::newRow("found: a value beyond 16 bits")
+            << found_list_file(kFirst, {{0x10, 1, 0x10000, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: a negative value") << found_list_file(kFirst, {{0x10, 1, -1, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: a code beyond 16 bits")
+            << found_list_file(kFirst, {{0x10000, 1, 5, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: a flag neither yes nor no")
+            << found_list_file(kFirst, {{0x10, 2, 5, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: a value with a reason why not")
+            << found_list_file(kFirst, {{0x10, 1, 5, unread}}) << -1503 << unreadable;
+        QTest::newRow("found: no value without a reason")
+            << found_list_file(kFirst, {{0x10, 0, 0, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: a reason no read gives")
+            << found_list_file(kFirst, {{0x10, 0, 0, -3003}}) << -1503 << unreadable;
+        QTest::newRow("found: one control twice")
+            << found_list_file(kFirst, {{0x10, 1, 5, 0}, {0x10, 1, 6, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: saved neither yes nor no")
+            << found_list_file(kFirst, {{0x10, 1, 5, 0}}, 2) << -1503 << unreadable;
+        QTest::newRow("found: a huge count")
+            << with_bytes(found_list_file(kFirst, {}), 52, "7FFFFFFF") << -1503 << unreadable;
+        QTest::newRow("found: cut short")
+            << found_list_file(kFirst, {{0x10, 1, 5, 0}}).chopped(6) << -1503 << unreadable;
     }
     void refused_files_are_kept_aside()
     {
@@ -691,6 +733,67 @@ private slots:
         runs.note_end(kSecond.first, kSecond.second);
         QCOMPARE(runs.wait_for_file(), 0);
         QCOMPARE(QStringList(words_on_disk(m_path).keys()), QStringList{kFirst.second});
+    }
+
+    // What a running task found on a display is kept with its note, in a
+    // form of its own only while there is some; a display still noted at
+    // the next start is cut off, with what its task found, until that is
+    // given back: then the end of its next job lets go of it.
+    void what_a_cut_run_found_is_kept_until_given_back()
+    {
+        found_settings found;
+        found.controls << found_settings::control{0x10, 63, 0} << found_settings::control{0x2C3, 1, 0}
+                       << found_settings::control{0x12, std::nullopt, -1043};
+        found.saved = true;
+        {
+            held_calibration_runs runs(m_path);
+            QCOMPARE(runs.note_start(kFirst.first, kFirst.second), 0);
+            QCOMPARE(runs.note_start(kSecond.first, kSecond.second), 0);
+            QCOMPARE(runs.keep_found(kFirst.first, kFirst.second, found), 0);
+            QCOMPARE(read_file(m_path).mid(4, 4), QByteArray::fromHex("00000066"));
+            QVERIFY(!runs.cut_run(kFirst.first, kFirst.second));
+            // Its task is over: the form earlier versions read.
+            QCOMPARE(runs.keep_found(kFirst.first, kFirst.second, found_settings()), 0);
+            QCOMPARE(read_file(m_path), list_file({kFirst, kSecond}));
+            QCOMPARE(runs.keep_found(kFirst.first, kFirst.second, found), 0);
+            runs.note_end(kSecond.first, kSecond.second);
+            QCOMPARE(runs.wait_for_file(), 0);
+        } // the crash
+
+        held_calibration_store not_held(m_path + QStringLiteral(".not-held"));
+        held_calibration_runs next_start(m_path);
+        QCOMPARE(next_start.load_into(not_held), 0);
+        QVERIFY(not_held.not_held(kFirst.first, kFirst.second));
+        QVERIFY(!not_held.not_held(kSecond.first, kSecond.second));
+        QCOMPARE(next_start.cut_run(kFirst.first, kFirst.second), std::optional<found_settings>(found));
+        QVERIFY(!next_start.cut_run(kSecond.first, kSecond.second));
+        // A job that could not give it back leaves it cut off.
+        QCOMPARE(next_start.note_start(kFirst.first, kFirst.second), 0);
+        next_start.note_end(kFirst.first, kFirst.second);
+        QCOMPARE(next_start.wait_for_file(), 0);
+        QCOMPARE(next_start.cut_run(kFirst.first, kFirst.second), std::optional<found_settings>(found));
+        QCOMPARE(words_on_disk(m_path).keys(), QList<QString>{kFirst.second});
+
+        QCOMPARE(next_start.note_start(kFirst.first, kFirst.second), 0);
+        next_start.note_given_back(kFirst.first, kFirst.second);
+        QVERIFY(!next_start.cut_run(kFirst.first, kFirst.second));
+        next_start.note_end(kFirst.first, kFirst.second);
+        QCOMPARE(next_start.wait_for_file(), 0);
+        QCOMPARE(next_start.size(), 0);
+        QCOMPARE(read_file(m_path), list_file({}));
+    }
+
+    // A list written before runs kept what they found: its displays are cut
+    // off with nothing found, so that their next job still puts them in a
+    // known state.
+    void an_earlier_runs_file_cuts_off_with_nothing_found()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QVERIFY(write_file(m_path, list_file({kFirst})));
+        held_calibration_store not_held(m_path + QStringLiteral(".not-held"));
+        held_calibration_runs runs(m_path);
+        QCOMPARE(runs.load_into(not_held), 0);
+        QCOMPARE(runs.cut_run(kFirst.first, kFirst.second), std::optional<found_settings>(found_settings()));
     }
 
     // Both lists are written in the order they changed: a display's word

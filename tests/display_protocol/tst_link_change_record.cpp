@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(found_settings)
+
 namespace {
 
 using namespace control_code;
@@ -540,6 +542,132 @@ private slots:
             QCOMPARE(l.control(kBrightness), 63);
         }
         QCOMPARE(l.m.monitor.get_retry_count(), 3);
+    }
+
+    // What the record found is handed to its keeper before the write or the
+    // save that grows it goes out, so that a crash after the change finds
+    // the earlier value kept. A control written again, and a record that
+    // gives nothing back, hand over nothing.
+    void what_was_found_is_kept_before_the_change_goes_out_data()
+    {
+        QTest::addColumn<bool>("to_give_back");
+        QTest::newRow("to give back") << true;
+        QTest::newRow("never giving back") << false;
+    }
+    void what_was_found_is_kept_before_the_change_goes_out()
+    {
+        QFETCH(bool, to_give_back);
+        recorded_link l(kModel, to_give_back);
+        QVERIFY_FIXTURE(l);
+        l.force(kBrightness, 63);
+        l.force(kPatchGenerator, 1);
+        QList<found_settings> kept;
+        QList<QPair<int, int>> display_when_kept; // brightness, patch
+        l.record.keep_found_with([&](const found_settings &found) {
+            kept << found;
+            display_when_kept << qMakePair(l.control(kBrightness), l.control(kPatchGenerator));
+        });
+        QCOMPARE(l.write(kBrightness, 0), 0);
+        QCOMPARE(l.write(kPatchGenerator, 2), 0);
+        QCOMPARE(l.write(kBrightness, 10), 0);
+        const int saves = l.m.display([](sim_display &d) { return d.saves; });
+        QCOMPARE(l.m.monitor.save_current_settings(), 0);
+        QCOMPARE(l.m.monitor.save_current_settings(), 0);
+        if (!to_give_back) {
+            QVERIFY(kept.isEmpty());
+            return;
+        }
+        found_settings brightness;
+        brightness.controls << found_settings::control{kBrightness, 63, 0};
+        found_settings patch = brightness;
+        patch.controls << found_settings::control{kPatchGenerator, 1, 0};
+        found_settings saved = patch;
+        saved.saved = true;
+        QCOMPARE(kept, QList<found_settings>({brightness, patch, saved}));
+        const QList<QPair<int, int>> before_each_change{{63, 1}, {0, 1}, {10, 2}};
+        QCOMPARE(display_when_kept, before_each_change);
+        QCOMPARE(l.m.display([](sim_display &d) { return d.saves; }), saves + 2);
+        QCOMPARE(l.record.found(), saved);
+    }
+
+    // A display whose task a crash cut off is given back what that task
+    // found, last changed first and with a save where it saved, and each
+    // patch generator it does not name is switched off: a patch is what
+    // hides the picture and the sensor's patches, and off is the display's
+    // known state. What it could not read stays as the crash left it.
+    void a_cut_run_is_given_back_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<found_settings>("found");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<int>("patch");
+        const auto control = [](int code, int value) { return found_settings::control{code, value, 0}; };
+        const QByteArray plain_off = write_frame(kPatchGenerator, 1);
+        const QByteArray engine_off = write_frame(kEnginePatchGenerator, 1);
+
+        found_settings calibration;
+        calibration.controls << control(kBrightness, 63) << control(kPatchGenerator, 1);
+        QTest::newRow("brightness and patch found")
+            << kModel << calibration << QList<QByteArray>{plain_off, write_frame(kBrightness, 63), engine_off} << 63
+            << 1;
+        found_settings operators_patch;
+        operators_patch.controls << control(kPatchGenerator, 2) << control(kBrightness, 63);
+        QTest::newRow("the operator's patch found on")
+            << kModel << operators_patch
+            << QList<QByteArray>{write_frame(kBrightness, 63), write_frame(kPatchGenerator, 2), engine_off} << 63
+            << 2;
+        found_settings saved;
+        saved.controls << control(kBrightness, 63);
+        saved.saved = true;
+        QTest::newRow("saved") << kModel << saved
+                               << QList<QByteArray>{write_frame(kBrightness, 63), QByteArray("A0C"), plain_off,
+                                                    engine_off}
+                               << 63 << 1;
+        found_settings unread;
+        unread.controls << found_settings::control{kBrightness, std::nullopt, basic_monitor::kEarlierValueUnread};
+        QTest::newRow("brightness unread") << kModel << unread << QList<QByteArray>{plain_off, engine_off} << 0 << 1;
+        QTest::newRow("nothing found") << kModel << found_settings() << QList<QByteArray>{plain_off, engine_off} << 0
+                                       << 1;
+        QTest::newRow("nothing found, engine") << kEngineModel << found_settings()
+                                               << QList<QByteArray>{plain_off, engine_off} << 0 << 1;
+    }
+    void a_cut_run_is_given_back()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(found_settings, found);
+        QFETCH(QList<QByteArray>, frames);
+        QFETCH(int, brightness);
+        QFETCH(int, patch);
+        recorded_link l(model);
+        QVERIFY_FIXTURE(l);
+        // As the crash left it.
+        l.force(kBrightness, 0);
+        l.force(kPatchGenerator, 2);
+        l.m.clear_log();
+        QCOMPARE(link_change_record::give_back_cut_run(l.m.monitor, found), 0);
+        QCOMPARE(l.frames(), frames);
+        QCOMPARE(l.control(kBrightness), brightness);
+        QCOMPARE(l.control(kPatchGenerator), patch);
+        QVERIFY(!l.record.display_changed());
+    }
+
+    // A display that leaves a write-back unanswered is given nothing more,
+    // and the give-back says why it failed.
+    void a_cut_run_given_back_to_a_silent_display_fails()
+    {
+        recorded_link l;
+        QVERIFY_FIXTURE(l);
+        found_settings found;
+        found.controls << found_settings::control{kBrightness, 63, 0};
+        wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+        l.m.display([](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
+        l.m.clear_log();
+        const int status = link_change_record::give_back_cut_run(l.m.monitor, found);
+        expect_answering_displays();
+        l.m.display([](sim_display &d) { d.fault = {}; });
+        QCOMPARE(status, int(link_status::kNoByte));
+        QCOMPARE(l.frames(), QList<QByteArray>{write_frame(kBrightness, 63)});
     }
 
 private:

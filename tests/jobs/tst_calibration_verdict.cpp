@@ -263,11 +263,13 @@ private slots:
         wall.restart();
         QVERIFY(wall.controller().getHeldCalibrations()->not_held(kModel, QStringLiteral("WALL-0")));
         QVERIFY(!wall.controller().getHeldCalibrations()->not_held(kModel, QStringLiteral("WALL-1")));
-        QCOMPARE(wall.controller().getRunsUnderWay()->size(), 0);
+        // Cut off until its next job gives back what the cut one found.
+        QVERIFY(wall.controller().getRunsUnderWay()->cut_run(kModel, QStringLiteral("WALL-0")));
         QCOMPARE(wall.controller().getRunsUnderWay()->wait_for_file(), 0);
         held_calibration_store next_run(runs_path);
         QCOMPARE(next_run.load(), 0);
-        QCOMPARE(next_run.size(), 0);
+        QCOMPARE(next_run.size(), 1);
+        QCOMPARE(wall.controller().getHeldCalibrations()->wait_for_file(), 0);
         held_calibration_store not_held(held_calibration_store::default_path());
         QCOMPARE(not_held.load(), 0);
         QVERIFY(not_held.not_held(kModel, QStringLiteral("WALL-0")));
