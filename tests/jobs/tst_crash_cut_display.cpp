@@ -14,6 +14,7 @@
 #include "shell/preferences.h"
 #include "tests/jobs/installed_task.h"
 #include "tests/jobs/wall_task_fixture.h"
+#include "tests/support/table_calibration.h"
 
 #include <QFile>
 #include <QtTest>
@@ -83,13 +84,7 @@ private slots:
         preferences.SetUseQuillonEngine(false);
         preferences.SetCalibrationMethod(0);
         preferences.SetBrightnessControlMode(0);
-        CTargetValue target;
-        target.SetWhitePoint(CColorTemperature(CIExy{0.3127, 0.3290}));
-        target.SetIntensityMode(CTargetValue::kIntensitySpecified);
-        target.SetSpecifiedLuminance(200.0);
-        target.SetGammaType(CTargetValue::kGammaPower);
-        target.SetGamma(2.2);
-        f.controller().controller().setTarget(target);
+        f.controller().controller().setTarget(table_calibration::d65_power_target());
         QVERIFY(f.attach_sensor());
         QVERIFY(f.place_sensor(m_display));
     }

@@ -15,6 +15,7 @@
 #include "shell/preferences.h"
 #include "tests/jobs/installed_task.h"
 #include "tests/jobs/wall_task_fixture.h"
+#include "tests/support/table_calibration.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -127,13 +128,7 @@ private slots:
         }
         f.wall().clear_log();
         f.controller().records().Clear();
-        CTargetValue target;
-        target.SetWhitePoint(CColorTemperature(CIExy{0.3127, 0.3290}));
-        target.SetIntensityMode(CTargetValue::kIntensitySpecified);
-        target.SetSpecifiedLuminance(200.0);
-        target.SetGammaType(CTargetValue::kGammaPower);
-        target.SetGamma(2.2);
-        f.controller().controller().setTarget(target);
+        f.controller().controller().setTarget(table_calibration::d65_power_target());
     }
 
     // The measurement does its work, then cannot give back the generator it
