@@ -253,7 +253,8 @@ void tst_kept_file_notices::one_line_says_what_stands()
     QCOMPARE(runner.notices().summary(), line);
 }
 
-// Which file, the system's reason and what a crash would then mean.
+// Which file, the system's reason and what a crash would then mean; for
+// the settings file, also what went aside from its place.
 void tst_kept_file_notices::what_a_failure_says()
 {
     kept_file_notices notices;
@@ -278,6 +279,26 @@ void tst_kept_file_notices::what_a_failure_says()
                                                     "(\"/d/calibration-runs-under-way.dat\") is written again."));
     QCOMPARE(notices.written(QStringLiteral("/p/wall.tslw")),
              QStringLiteral("Backup copies of wall.tslw can be written again."));
+
+    const QString settings = QStringLiteral("/c/VARKEL/Tessaline.conf");
+    notices.keep(settings, kept_file_kind::shutdown_mark);
+    QCOMPARE(notices.write_failed(settings, QStringLiteral("Read-only file system")),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\"), which notes whether the program was "
+                            "closed properly, could not be written: Read-only file system. Until it is, the next "
+                            "start cannot tell a crash from a proper close: after a crash it would not open the "
+                            "newest backup copy."));
+    QCOMPARE(notices.written(settings),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\") is written again."));
+    QCOMPARE(notices.set_aside(settings, settings + QStringLiteral(".unreadable"), aside_entry_kind::link,
+                               QStringLiteral("/elsewhere")),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\") was a symbolic link to "
+                            "\"/elsewhere\": the link is kept as \"/c/VARKEL/Tessaline.conf.unreadable\", the "
+                            "file it leads to is left as it was, and the mark is written to a file of its own."));
+    QCOMPARE(notices.set_aside(settings, settings + QStringLiteral(".unreadable"), aside_entry_kind::found_in_place,
+                               QString()),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\"): what was put in its place while the "
+                            "program ran is kept as \"/c/VARKEL/Tessaline.conf.unreadable\"; the mark is written "
+                            "to a file of its own."));
 }
 
 // A failure that stands takes the reason of the last failure, told as news
