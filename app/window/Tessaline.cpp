@@ -155,9 +155,11 @@ Tessaline::Tessaline(QWidget *parent)
 
     QString refused;
     m_previousRunUnclean = shutdown_marker::read(&refused);
+    // Before the box, which may stand for a minute: a crash meanwhile must
+    // find the mark, where the file it replaces has just gone aside.
+    write_shutdown_mark(true);
     if (!refused.isEmpty())
         show_logged_warning(nullptr, refused, true);
-    write_shutdown_mark(true);
 }
 
 Tessaline::~Tessaline()

@@ -607,13 +607,16 @@ void tst_main_window::shutdown_mark_lasts_as_long_as_the_window()
 
 // A named pipe in the settings file's place holds no window: it is set
 // aside, said in a box and in the log, and the window starts as after a
-// crash, its mark written to a file of its own.
+// crash, its mark written to a file of its own before the box shows, so
+// that a crash while the box stands is found by the next start.
 void tst_main_window::refused_settings_file_is_said_and_starts_unclean()
 {
     const QString path = shutdown_marker::settings_file_path();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(make_special_file(special_file::named_pipe, path));
     modal_box_answerer boxes({QMessageBox::Ok});
+    bool markedWhileSaid = false;
+    boxes.set_before_answer([&](int) { markedWhileSaid = shutdown_marker::read(); });
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The settings file .* could not be read: "
                                                                          "Is a named pipe\\.")));
     {
@@ -628,6 +631,7 @@ void tst_main_window::refused_settings_file_is_said_and_starts_unclean()
                                                     .arg(path)),
              qPrintable(boxes.seen().first().text));
     QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), int(S_IFIFO));
+    QVERIFY2(markedWhileSaid, "the mark was not set while the box stood");
     QVERIFY(shutdown_marker::read());
 }
 
