@@ -155,9 +155,11 @@ Tessaline::Tessaline(QWidget *parent)
 
     QString refused;
     m_previousRunUnclean = shutdown_marker::read(&refused);
+    // Before the box, which may stand for a minute: a crash meanwhile must
+    // find the mark, where the file it replaces has just gone aside.
+    write_shutdown_mark(true);
     if (!refused.isEmpty())
         show_logged_warning(nullptr, refused, true);
-    shutdown_marker::write(true);
 }
 
 Tessaline::~Tessaline()
@@ -166,7 +168,7 @@ Tessaline::~Tessaline()
     disconnect(&layout(), nullptr, this, nullptr);
     if (&program_network_interfaces() == m_networkInterfaces)
         set_program_network_interfaces(nullptr);
-    shutdown_marker::write(false);
+    write_shutdown_mark(false);
 }
 
 layout_manager &Tessaline::layout() const
@@ -201,9 +203,21 @@ void Tessaline::createStatusBarLabels()
     follow_held_calibration_writer(m_keptFilesLabel, *g_master->getHeldCalibrationWriter(),
                                    g_master->getHeldCalibrations()->path(),
                                    g_master->getRunsUnderWay()->last_run().path());
+    m_keptFilesLabel->keep(shutdown_marker::settings_file_path(), kept_file_kind::shutdown_mark);
     refreshOperationsLabel();
     if (basic_monitor *monitor = g_master->getMonitor())
         connect(monitor, &basic_monitor::com_port_changed, m_portLabel, &QLabel::setText);
+}
+
+void Tessaline::write_shutdown_mark(bool unclean)
+{
+    const shutdown_marker::write_outcome outcome = shutdown_marker::write(unclean);
+    for (const shutdown_marker::set_aside_entry &aside : outcome.set_aside)
+        m_keptFilesLabel->set_aside(outcome.path, aside.kept_path, aside.kind, aside.link_target);
+    if (outcome.status != 0)
+        m_keptFilesLabel->write_failed(outcome.path, outcome.reason);
+    else
+        m_keptFilesLabel->written(outcome.path);
 }
 
 void Tessaline::refreshOperationsLabel()

@@ -181,6 +181,9 @@ protected:
 private:
     void createStatusBarLabels();
     void refreshOperationsLabel();
+    // Writes the unclean-shutdown mark; what became of it goes to the status
+    // bar's line of kept files.
+    void write_shutdown_mark(bool unclean);
     void createStartLayout();
     void createDocks();
     // Tessaline_docks.cpp

@@ -8,7 +8,6 @@
 #include "app/window/project_backups.h"
 #include "app/window/project_file.h"
 #include "app/window/recent_files.h"
-#include "app/window/shutdown_marker.h"
 #include "colour/CMonitorTracker.h"
 #include "controller/MasterControl.h"
 #include "controller/layout_manager.h"
@@ -331,10 +330,10 @@ void Tessaline::restore_newest_backup()
         return;
     // A copy that brings the program down while it is read leaves the mark
     // clear, so the next start does not open it again.
-    const auto guarded = [](const std::function<int()> &read) {
-        shutdown_marker::write(false);
+    const auto guarded = [this](const std::function<int()> &read) {
+        write_shutdown_mark(false);
         const int status = read();
-        shutdown_marker::write(true);
+        write_shutdown_mark(true);
         return status;
     };
     QList<unreadable_backup_copy> unreadable;

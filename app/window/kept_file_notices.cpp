@@ -42,14 +42,21 @@ void kept_file_notices::drop(const QString &path)
         m_files.end());
 }
 
-QString kept_file_notices::write_failed(const QString &path, const QString &reason)
+QString kept_file_notices::write_failed(const QString &path, const QString &reason, QString *changed)
 {
+    if (changed)
+        changed->clear();
     kept_file *file = file_at(path);
-    if (!file || !file->failure.isEmpty())
+    if (!file || (!file->failure.isEmpty() && file->reason == reason))
         return QString();
+    const bool standing = !file->failure.isEmpty();
     file->reason = reason;
     file->failure = kept_file_unwritten_text(file->kind, path, reason);
-    return file->failure;
+    if (!standing)
+        return file->failure;
+    if (changed)
+        *changed = file->failure;
+    return QString();
 }
 
 QString kept_file_notices::written(const QString &path)

@@ -10,9 +10,10 @@
 // What the operator is told of the files the program keeps while it runs
 // (kept_file_words.h). A file that cannot be written is said when it first
 // fails, with the system's reason, and stands until that file is written
-// again, which is said too; failures meanwhile add nothing, so a run of
-// changes or a Calibrate All of a whole wall says it once. What stood in a
-// file's place and went aside is said each time and stands for the rest of
+// again, which is said too; failures meanwhile say nothing again, so a run
+// of changes or a Calibrate All of a whole wall says it once, but what stands
+// takes the reason of the last failure, the one to remedy now. What stood in
+// a file's place and went aside is said each time and stands for the rest of
 // the run. Paths not kept are not this notice's: nothing is said of them.
 class kept_file_notices
 {
@@ -24,8 +25,10 @@ public:
     void drop(const QString &path);
 
     // A write of the file at |path| failed for the system's |reason|: its
-    // whole text when the file's last write did not fail; else empty.
-    QString write_failed(const QString &path, const QString &reason);
+    // whole text when the file's last write did not fail; else empty. A
+    // failure that stands takes |reason|: when that differs from its own,
+    // its new whole text goes to |changed| (when given), else that is emptied.
+    QString write_failed(const QString &path, const QString &reason, QString *changed = nullptr);
     // The file at |path| was written: what to say when its failure stood;
     // else empty.
     QString written(const QString &path);

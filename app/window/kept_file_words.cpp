@@ -1,5 +1,6 @@
 #include "app/window/kept_file_words.h"
 
+#include "app/window/shutdown_marker.h"
 #include "controller/held_calibration.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,7 @@ const kept_file_texts kKeptFileTexts[] = {
      list_set_aside<held_calibration_list::not_applied>},
     {list_unwritten<held_calibration_list::runs_under_way>, list_written_again<held_calibration_list::runs_under_way>,
      list_set_aside<held_calibration_list::runs_under_way>},
+    {shutdown_marker::unwritten_text, shutdown_marker::written_again_text, shutdown_marker::set_aside_text},
 };
 
 const kept_file_texts &texts_of(kept_file_kind kind)

@@ -5,10 +5,11 @@
 #include <QString>
 
 // The files the program keeps while it runs, each worded its own way: the
-// backup copies of the open project (named by the project's path) and the
-// two lists kept beside the preferences (held_calibration.h, named by their
-// own paths). A later one is one more kind and one more row of its words.
-enum class kept_file_kind { backup_copies, not_applied_list, runs_under_way_list };
+// backup copies of the open project (named by the project's path), the two
+// lists kept beside the preferences (held_calibration.h) and the settings
+// file that holds the unclean-shutdown mark (shutdown_marker.h), each named
+// by its own path. A later one is one more kind and one more row of its words.
+enum class kept_file_kind { backup_copies, not_applied_list, runs_under_way_list, shutdown_mark };
 
 // The file |path| of |kind| could not be written for the system's |reason|
 // (empty when it gave none): which file, the reason and what a crash would

@@ -41,7 +41,16 @@ void kept_files_label::drop(const QString &path)
 
 void kept_files_label::write_failed(const QString &path, const QString &reason)
 {
-    say(m_notices.write_failed(path, reason));
+    QString changed;
+    const QString warning = m_notices.write_failed(path, reason, &changed);
+    if (!changed.isEmpty()) {
+        // Not warned again: the file's failure stands. The log keeps its news
+        // once, though, as whoever reads it later to remedy the failure
+        // should look for the reason that holds now, not the first.
+        qCInfo(main_window_log).noquote() << "status:" << changed;
+        refresh();
+    }
+    say(warning);
 }
 
 void kept_files_label::written(const QString &path)

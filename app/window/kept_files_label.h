@@ -12,7 +12,8 @@ class QStatusBar;
 // than wrapped or widening the window, so the wall view and the docks keep
 // their room for as long as a disk stays full; the whole of each notice is
 // in its tooltip and in the log. Shown only while something stands. A file
-// written again is said as a passing message.
+// written again is said as a passing message; one whose failure stands and
+// whose reason changes shows the new reason, and the log's news says it.
 class kept_files_label : public QLabel
 {
     Q_OBJECT

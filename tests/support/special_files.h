@@ -1,8 +1,9 @@
 #pragma once
 
 // Files that are not regular files, put where a reader expects one of its
-// files, and a watchdog that frees a reader a named pipe holds, so that
-// such a reader fails its test instead of stalling it.
+// files, and watchdogs that free a reader a named pipe holds or a lock's
+// taker what stands in its place, so that such a program fails its test
+// instead of stalling it.
 
 #include <QByteArray>
 #include <QFile>
@@ -116,19 +117,20 @@ inline mode_t file_type_at(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & S_IFMT : 0;
 }
 
-// Frees whoever waits to open the named pipe at |path|: from |bound_ms| on,
-// until the watchdog goes, a writer opens the pipe and closes it again at
-// once, so that a reader held in its open reads an end of file instead of
-// waiting for ever. A reader that refuses the pipe never waits there, so
+// Frees whoever waits on what stands at |path|: from |bound_ms| on, until
+// the watchdog goes, it tries |free| on the path every 20 ms, which tells
+// whether it freed a waiter. Whoever never waits there never meets it, so
 // fired() tells a hang that the bound would otherwise have made a stall.
-// The bound is real time: only a reader that hangs reaches it.
-class pipe_watchdog
+// The bound is real time: only a waiter that hangs reaches it.
+class place_watchdog
 {
 public:
-    explicit pipe_watchdog(const QString &path, int bound_ms = 5000)
-        : m_path(QFile::encodeName(path)), m_thread([this, bound_ms] { watch(bound_ms); })
+    using freeing = bool (*)(const QByteArray &path);
+
+    place_watchdog(const QString &path, freeing free, int bound_ms)
+        : m_path(QFile::encodeName(path)), m_free(free), m_thread([this, bound_ms] { watch(bound_ms); })
     {}
-    ~pipe_watchdog()
+    ~place_watchdog()
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -137,8 +139,8 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
-    pipe_watchdog(const pipe_watchdog &) = delete;
-    pipe_watchdog &operator=(const pipe_watchdog &) = delete;
+    place_watchdog(const place_watchdog &) = delete;
+    place_watchdog &operator=(const place_watchdog &) = delete;
 
     bool fired() const
     {
@@ -152,23 +154,69 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         auto pause = std::chrono::milliseconds(bound_ms);
         while (!m_wake.wait_for(lock, pause, [this] { return m_stop; })) {
-            // A pipe opens for writing without waiting only while a reader
-            // has it open or waits to.
-            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            struct stat opened
-            {};
-            if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISFIFO(opened.st_mode))
+            if (m_free(m_path))
                 m_fired = true;
-            if (fd >= 0)
-                ::close(fd);
             pause = std::chrono::milliseconds(20);
         }
     }
 
     const QByteArray m_path;
+    const freeing m_free;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
     bool m_fired = false;
     std::thread m_thread;
+};
+
+// Frees whoever waits to open the named pipe at |path|: a writer opens the
+// pipe and closes it again at once, so that a reader held in its open reads
+// an end of file instead of waiting for ever.
+class pipe_watchdog : public place_watchdog
+{
+public:
+    explicit pipe_watchdog(const QString &path, int bound_ms = 5000) : place_watchdog(path, &free_reader, bound_ms) {}
+
+private:
+    static bool free_reader(const QByteArray &path)
+    {
+        // A pipe opens for writing without waiting only while a reader has
+        // it open or waits to.
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened
+        {};
+        const bool freed = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISFIFO(opened.st_mode);
+        if (fd >= 0)
+            ::close(fd);
+        return freed;
+    }
+};
+
+// Frees whoever takes a lock by making a file at |path| and would wait for
+// ever on what stands there: a reader held in a named pipe's open is let go
+// and the pipe removed, an empty folder removed. Whether anyone waits on a
+// folder cannot be seen: the bound must be well past what the code under
+// test takes.
+class lock_watchdog : public place_watchdog
+{
+public:
+    explicit lock_watchdog(const QString &path, int bound_ms = 5000) : place_watchdog(path, &clear, bound_ms) {}
+
+private:
+    static bool clear(const QByteArray &path)
+    {
+        struct stat entry
+        {};
+        if (::lstat(path.constData(), &entry) != 0)
+            return false;
+        if (S_ISDIR(entry.st_mode))
+            return ::rmdir(path.constData()) == 0;
+        // As pipe_watchdog frees a reader, which then finds the pipe again
+        // at every try.
+        const int fd = S_ISFIFO(entry.st_mode) ? ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return ::unlink(path.constData()) == 0;
+    }
 };

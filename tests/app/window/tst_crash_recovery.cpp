@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <csignal>
@@ -321,43 +322,76 @@ void tst_crash_recovery::a_file_size_limit_ends_no_run()
 
 void tst_crash_recovery::settings_file_of_another_kind_holds_no_start_data()
 {
+    QTest::addColumn<QString>("where"); // after the settings file's name
     QTest::addColumn<special_file>("kind");
+    QTest::addColumn<bool>("random"); // 50 MB of random bytes in place of |kind|
     QTest::addColumn<int>("keptType");
-    QTest::newRow("a named pipe") << special_file::named_pipe << int(S_IFIFO);
-    QTest::newRow("a socket") << special_file::socket << int(S_IFSOCK);
-    QTest::newRow("a folder") << special_file::folder << int(S_IFDIR);
+    QTest::newRow("a named pipe") << "" << special_file::named_pipe << false << int(S_IFIFO);
+    QTest::newRow("a socket") << "" << special_file::socket << false << int(S_IFSOCK);
+    QTest::newRow("a folder") << "" << special_file::folder << false << int(S_IFDIR);
+    QTest::newRow("50 MB of random bytes") << "" << special_file::folder << true << int(S_IFREG);
+    QTest::newRow("a named pipe at its lock") << ".lock" << special_file::named_pipe << false << 0;
+    QTest::newRow("a folder at its lock") << ".lock" << special_file::folder << false << 0;
 }
 
 // Something else in the settings file's place, which once held the start
-// in its open for ever (a named pipe): the program sets it aside, says so
-// with what it is (the box closes itself at this time scale), and goes on
-// as after a crash, keeping its mark in a file of its own.
+// in its open for ever (a named pipe) or read it whole (50 MB): the program
+// sets it aside, says so with what it is (the box closes itself at this
+// time scale), and goes on as after a crash, keeping its mark in a file of
+// its own. Nor does anything at the lock file that the settings store of
+// earlier builds took before each write, which held the start for ever too:
+// it is never touched.
 void tst_crash_recovery::settings_file_of_another_kind_holds_no_start()
 {
+    QFETCH(QString, where);
     QFETCH(special_file, kind);
+    QFETCH(bool, random);
     QFETCH(int, keptType);
     const utility_names_lock namesLock;
     QVERIFY(namesLock.held());
     main_window_fixture fixture;
     QVERIFY(prepare(fixture));
     const QString path = shutdown_marker::settings_file_path();
+    const QString place = path + where;
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QVERIFY(make_special_file(kind, path));
+    constexpr int kRandomBytes = 50 * 1000 * 1000;
+    if (random) {
+        QByteArray bytes(kRandomBytes, Qt::Uninitialized);
+        QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(bytes.data()), kRandomBytes / 4);
+        QFile file(place);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(kRandomBytes));
+    } else {
+        QVERIFY(make_special_file(kind, place));
+    }
+    const mode_t type = file_type_at(place);
 
-    const pipe_watchdog watchdog(path);
+    // A folder at the lock held the start in its retries: "start-up" never came.
+    const pipe_watchdog watchdog(place);
     program_run run(fixture.wall());
     QVERIFY(run.started());
-    const QString said =
-        QStringLiteral("The settings file (\"%1\") could not be read: %2. It is kept as \"%1.unreadable\".")
-            .arg(path, special_file_reason(kind));
     QVERIFY2(run.says(QStringLiteral("start-up: ")), qPrintable(run.log()));
     QVERIFY2(!watchdog.fired(), "the program waited on the named pipe");
+    QVERIFY(QTest::qWaitFor(marker_on_disk, kWaitMs));
+    QVERIFY(run.running());
     const QString log = run.log();
+    if (!where.isEmpty()) {
+        QVERIFY2(log.contains(QStringLiteral("start-up: introduction")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("settings file")), qPrintable(log));
+        QCOMPARE(file_type_at(place), type);
+        return;
+    }
+    const QString what = random ? QStringLiteral("The settings file (\"%1\") is damaged: it is not the short file "
+                                                 "of one setting the program writes there.")
+                                      .arg(path)
+                                : QStringLiteral("The settings file (\"%1\") could not be read: %2.")
+                                      .arg(path, special_file_reason(kind));
+    const QString said = what + QStringLiteral(" It is kept as \"%1.unreadable\".").arg(path);
     QVERIFY2(log.contains(said), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("start-up: restoring the newest backup")), qPrintable(log));
-    QVERIFY(run.running());
-    QVERIFY(marker_on_disk());
     QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), keptType);
+    if (random)
+        QCOMPARE(QFileInfo(path + QStringLiteral(".unreadable")).size(), qint64(kRandomBytes));
 }
 
 int main(int argc, char **argv)

@@ -33,41 +33,54 @@ namespace {
 
 const QString kModel = QStringLiteral("VW-5520L");
 
-// The warnings of the main window's log, as they are written.
+// The warnings of the main window's log, as they are written, and its news
+// ("status: ..." at info level) without that prefix.
 class logged_warnings
 {
 public:
     logged_warnings()
     {
         s_lines.clear();
+        s_news.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tessaline.mainwindow.info=true"));
         s_previous = qInstallMessageHandler(&keep);
     }
-    ~logged_warnings() { qInstallMessageHandler(s_previous); }
+    ~logged_warnings()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
     logged_warnings(const logged_warnings &) = delete;
     logged_warnings &operator=(const logged_warnings &) = delete;
 
     QStringList lines() const { return s_lines; }
+    QStringList news() const { return s_news; }
 
 private:
     static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (type == QtWarningMsg && qstrcmp(context.category, "tessaline.mainwindow") == 0)
+        const QLatin1String news("status: ");
+        const bool ours = qstrcmp(context.category, "tessaline.mainwindow") == 0;
+        if (ours && type == QtWarningMsg)
             s_lines << text;
+        else if (ours && text.startsWith(news))
+            s_news << text.mid(news.size());
         else if (s_previous)
             s_previous(type, context, text);
     }
 
     static inline QStringList s_lines;
+    static inline QStringList s_news;
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-// The lists' folder is full while it stands.
+// The lists' folder is full while it stands, or refuses them for |error|.
 class full_disk
 {
 public:
-    full_disk()
+    explicit full_disk(int error = ENOSPC)
     {
-        set_own_file_check([](const QString &) { return ENOSPC; });
+        set_own_file_check([error](const QString &) { return error; });
     }
     ~full_disk() { set_own_file_check({}); }
 };
@@ -229,6 +242,40 @@ private slots:
         QCOMPARE(window.statusBar()->currentMessage(),
                  held_calibration_file_written_again_text(held_calibration_list::not_applied, path));
         QCOMPARE(log.lines(), QStringList{cannot});
+        QCOMPARE(boxes.seen().size(), 0);
+    }
+
+    // A list whose failure stands fails again for another reason (the disk
+    // freed, the folder made read-only): the line and the tooltip give the
+    // reason that holds now, the log has it once as news, and nothing is
+    // warned again.
+    void a_new_reason_shows_without_a_new_warning()
+    {
+        main_window_fixture fixture;
+        Tessaline &window = fixture.window();
+        kept_files_label *warning = kept_files_notice(window);
+        QVERIFY(warning);
+        const QString path = not_held().path();
+        const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+        const QString cannot =
+            held_calibration_file_unwritten_text(held_calibration_list::not_applied, path, denied);
+        modal_box_answerer boxes;
+        const logged_warnings log;
+        {
+            const full_disk disk;
+            not_held().set_word(kModel, QStringLiteral("WALL-0"), not_applied_word::restorable);
+            QCOMPARE(not_held().wait_for_file(), int(kSaveFileWriteFailed));
+            QTRY_COMPARE(kept_files_told(*warning), full_disk_text(path));
+        }
+        const full_disk refusing(EACCES);
+        for (int display = 1; display < 3; ++display) {
+            not_held().set_word(kModel, QStringLiteral("WALL-%1").arg(display), not_applied_word::restorable);
+            QCOMPARE(not_held().wait_for_file(), int(kSaveFileWriteFailed));
+        }
+        QTRY_COMPARE(kept_files_told(*warning), cannot);
+        QCOMPARE(warning->text(), QStringLiteral("1 file the program keeps cannot be written: ") + denied);
+        QCOMPARE(log.lines(), QStringList{full_disk_text(path)});
+        QCOMPARE(log.news(), QStringList{cannot});
         QCOMPARE(boxes.seen().size(), 0);
     }
 

@@ -17,6 +17,7 @@ private slots:
     void one_line_says_what_stands_data();
     void one_line_says_what_stands();
     void what_a_failure_says();
+    void a_new_reason_is_news_not_a_warning();
 };
 
 namespace {
@@ -127,16 +128,21 @@ void tst_kept_file_notices::said_once_per_file_and_when_back_data()
         << QStringList{QStringLiteral("open wall.tslw"), QStringLiteral("write wall.tslw"),
                        QStringLiteral("write not-applied"), QStringLiteral("write runs")}
         << QStringList{QString(), QString(), QString()} << QStringList();
-    QTest::newRow("said once, with the first reason")
+    QTest::newRow("said once, standing with the last reason")
+        << QStringList{QStringLiteral("fail runs ") + kFull, QStringLiteral("fail runs ") + kFull,
+                       QStringLiteral("fail runs Permission denied")}
+        << QStringList{cannot(QStringLiteral("runs"), kFull), QString(), QString()}
+        << QStringList{cannot(QStringLiteral("runs"), QStringLiteral("Permission denied"))};
+    QTest::newRow("backups said once, standing with the last reason")
+        << QStringList{QStringLiteral("open wall.tslw"), QStringLiteral("fail wall.tslw File too large"),
+                       QStringLiteral("fail wall.tslw ") + kFull}
+        << QStringList{cannot(wall, QStringLiteral("File too large")), QString()}
+        << QStringList{cannot(wall, kFull)};
+    QTest::newRow("the first reason back again")
         << QStringList{QStringLiteral("fail runs ") + kFull, QStringLiteral("fail runs Permission denied"),
                        QStringLiteral("fail runs ") + kFull}
         << QStringList{cannot(QStringLiteral("runs"), kFull), QString(), QString()}
         << QStringList{cannot(QStringLiteral("runs"), kFull)};
-    QTest::newRow("backups said once, with the first reason")
-        << QStringList{QStringLiteral("open wall.tslw"), QStringLiteral("fail wall.tslw File too large"),
-                       QStringLiteral("fail wall.tslw ") + kFull}
-        << QStringList{cannot(wall, QStringLiteral("File too large")), QString()}
-        << QStringList{cannot(wall, QStringLiteral("File too large"))};
     QTest::newRow("backups without a reason")
         << QStringList{QStringLiteral("open wall.tslw"), QStringLiteral("fail wall.tslw")}
         << QStringList{cannot(wall, QString())} << QStringList{cannot(wall, QString())};
@@ -216,10 +222,17 @@ void tst_kept_file_notices::one_line_says_what_stands_data()
                                                         QStringLiteral("fail wall.tslw Permission denied")}
                                          << QStringLiteral(
                                                 "2 files the program keeps cannot be written, for different reasons");
-    QTest::newRow("the first reason of each counts")
+    QTest::newRow("the last reason of each counts")
         << QStringList{QStringLiteral("fail runs ") + kFull, QStringLiteral("fail not-applied ") + kFull,
                        QStringLiteral("fail runs Permission denied")}
-        << QStringLiteral("2 files the program keeps cannot be written: No space left on device");
+        << QStringLiteral("2 files the program keeps cannot be written, for different reasons");
+    QTest::newRow("reasons that came to agree")
+        << QStringList{QStringLiteral("fail runs ") + kFull, QStringLiteral("fail not-applied Permission denied"),
+                       QStringLiteral("fail runs Permission denied")}
+        << QStringLiteral("2 files the program keeps cannot be written: Permission denied");
+    QTest::newRow("one file's reason changed")
+        << QStringList{QStringLiteral("fail runs ") + kFull, QStringLiteral("fail runs Permission denied")}
+        << QStringLiteral("1 file the program keeps cannot be written: Permission denied");
     QTest::newRow("written again, no longer counted")
         << QStringList{QStringLiteral("fail runs ") + kFull, QStringLiteral("fail not-applied Permission denied"),
                        QStringLiteral("write not-applied")}
@@ -240,7 +253,8 @@ void tst_kept_file_notices::one_line_says_what_stands()
     QCOMPARE(runner.notices().summary(), line);
 }
 
-// Which file, the system's reason and what a crash would then mean.
+// Which file, the system's reason and what a crash would then mean; for
+// the settings file, also what went aside from its place.
 void tst_kept_file_notices::what_a_failure_says()
 {
     kept_file_notices notices;
@@ -265,6 +279,46 @@ void tst_kept_file_notices::what_a_failure_says()
                                                     "(\"/d/calibration-runs-under-way.dat\") is written again."));
     QCOMPARE(notices.written(QStringLiteral("/p/wall.tslw")),
              QStringLiteral("Backup copies of wall.tslw can be written again."));
+
+    const QString settings = QStringLiteral("/c/VARKEL/Tessaline.conf");
+    notices.keep(settings, kept_file_kind::shutdown_mark);
+    QCOMPARE(notices.write_failed(settings, QStringLiteral("Read-only file system")),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\"), which notes whether the program was "
+                            "closed properly, could not be written: Read-only file system. Until it is, the next "
+                            "start cannot tell a crash from a proper close: after a crash it would not open the "
+                            "newest backup copy."));
+    QCOMPARE(notices.written(settings),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\") is written again."));
+    QCOMPARE(notices.set_aside(settings, settings + QStringLiteral(".unreadable"), aside_entry_kind::link,
+                               QStringLiteral("/elsewhere")),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\") was a symbolic link to "
+                            "\"/elsewhere\": the link is kept as \"/c/VARKEL/Tessaline.conf.unreadable\", the "
+                            "file it leads to is left as it was, and the mark is written to a file of its own."));
+    QCOMPARE(notices.set_aside(settings, settings + QStringLiteral(".unreadable"), aside_entry_kind::found_in_place,
+                               QString()),
+             QStringLiteral("The settings file (\"/c/VARKEL/Tessaline.conf\"): what was put in its place while the "
+                            "program ran is kept as \"/c/VARKEL/Tessaline.conf.unreadable\"; the mark is written "
+                            "to a file of its own."));
+}
+
+// A failure that stands takes the reason of the last failure, told as news
+// (its new whole text) rather than as a warning, once per change.
+void tst_kept_file_notices::a_new_reason_is_news_not_a_warning()
+{
+    kept_file_notices notices;
+    notices.keep(kRuns, kept_file_kind::runs_under_way_list);
+    const QString denied = QStringLiteral("Permission denied");
+    QString changed = QStringLiteral("left from before");
+    QCOMPARE(notices.write_failed(kRuns, kFull, &changed), cannot(QStringLiteral("runs"), kFull));
+    QCOMPARE(changed, QString());
+    QCOMPARE(notices.write_failed(kRuns, denied, &changed), QString());
+    QCOMPARE(changed, cannot(QStringLiteral("runs"), denied));
+    QCOMPARE(notices.details(), QStringList{cannot(QStringLiteral("runs"), denied)});
+    QCOMPARE(notices.write_failed(kRuns, denied, &changed), QString());
+    QCOMPARE(changed, QString());
+    QCOMPARE(notices.written(kRuns), back(QStringLiteral("runs")));
+    QCOMPARE(notices.write_failed(kRuns, kFull, &changed), cannot(QStringLiteral("runs"), kFull));
+    QCOMPARE(changed, QString());
 }
 
 QTEST_GUILESS_MAIN(tst_kept_file_notices)

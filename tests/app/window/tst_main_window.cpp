@@ -4,10 +4,13 @@
 #include "controller/layout_manager.h"
 #include "display_protocol/basic_monitor.h"
 #include "jobs/QueryThreadPool.h"
+#include "kept_files_told.h"
 #include "main_window_fixture.h"
+#include "shell/own_file.h"
 #include "shell/preferences.h"
 #include "tests/support/modal_box_answerer.h"
 #include "tests/support/special_files.h"
+#include "tests/support/test_program_child.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -22,6 +25,12 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +77,52 @@ QString front_tab_beside(Tessaline &window, const QString &title)
     return QString();
 }
 
+// The main window's log, kept while the object lives: its warnings, and its
+// news ("status: ..." at info level) without that prefix.
+class logged_lines
+{
+public:
+    logged_lines()
+    {
+        s_warnings.clear();
+        s_news.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tessaline.mainwindow.info=true"));
+        s_previous = qInstallMessageHandler(&keep);
+    }
+    ~logged_lines()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    logged_lines(const logged_lines &) = delete;
+    logged_lines &operator=(const logged_lines &) = delete;
+
+    QStringList warnings() const { return s_warnings; }
+    QStringList news() const { return s_news; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        const QLatin1String news("status: ");
+        const bool ours = qstrcmp(context.category, "tessaline.mainwindow") == 0;
+        if (ours && type == QtWarningMsg)
+            s_warnings << text;
+        else if (ours && text.startsWith(news))
+            s_news << text.mid(news.size());
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+
+    static inline QStringList s_warnings;
+    static inline QStringList s_news;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+QString system_reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 // The main window as the program builds it: form, docks, status bar, window
@@ -99,6 +154,10 @@ private slots:
     void scale_main_view_follows_the_preferences();
     void shutdown_mark_lasts_as_long_as_the_window();
     void refused_settings_file_is_said_and_starts_unclean();
+    void settings_file_in_the_way_holds_no_window_data();
+    void settings_file_in_the_way_holds_no_window();
+    void a_mark_that_cannot_be_written_is_said_data();
+    void a_mark_that_cannot_be_written_is_said();
 
 private:
     std::unique_ptr<main_window_fixture> m_fixture;
@@ -111,6 +170,10 @@ void tst_main_window::init()
 
 void tst_main_window::cleanup()
 {
+    // A test's read-only config folder goes with its home.
+    QFile::setPermissions(QFileInfo(shutdown_marker::settings_file_path()).absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    set_own_file_check({});
     m_fixture.reset();
 }
 
@@ -544,13 +607,16 @@ void tst_main_window::shutdown_mark_lasts_as_long_as_the_window()
 
 // A named pipe in the settings file's place holds no window: it is set
 // aside, said in a box and in the log, and the window starts as after a
-// crash, its mark written to a file of its own.
+// crash, its mark written to a file of its own before the box shows, so
+// that a crash while the box stands is found by the next start.
 void tst_main_window::refused_settings_file_is_said_and_starts_unclean()
 {
     const QString path = shutdown_marker::settings_file_path();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(make_special_file(special_file::named_pipe, path));
     modal_box_answerer boxes({QMessageBox::Ok});
+    bool markedWhileSaid = false;
+    boxes.set_before_answer([&](int) { markedWhileSaid = shutdown_marker::read(); });
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The settings file .* could not be read: "
                                                                          "Is a named pipe\\.")));
     {
@@ -565,8 +631,165 @@ void tst_main_window::refused_settings_file_is_said_and_starts_unclean()
                                                     .arg(path)),
              qPrintable(boxes.seen().first().text));
     QCOMPARE(int(file_type_at(path + QStringLiteral(".unreadable"))), int(S_IFIFO));
+    QVERIFY2(markedWhileSaid, "the mark was not set while the box stood");
     QVERIFY(shutdown_marker::read());
 }
 
-QTEST_MAIN(tst_main_window)
+void tst_main_window::settings_file_in_the_way_holds_no_window_data()
+{
+    QTest::addColumn<QString>("where"); // after the settings file's name
+    QTest::addColumn<special_file>("kind");
+    QTest::addColumn<bool>("random"); // 50 MB of random bytes in place of |kind|
+    QTest::newRow("a named pipe at the file") << "" << special_file::named_pipe << false;
+    QTest::newRow("a folder at the file") << "" << special_file::folder << false;
+    QTest::newRow("a named pipe at its lock") << ".lock" << special_file::named_pipe << false;
+    QTest::newRow("a folder at its lock") << ".lock" << special_file::folder << false;
+    QTest::newRow("50 MB of random bytes at the file") << "" << special_file::folder << true;
+}
+
+// What stands at the settings file or at the lock file that the settings
+// store of earlier builds took (which held the start and the exit for ever)
+// holds neither the window's start nor its end: the file is set aside and
+// said as the window comes, and the lock file is never touched.
+void tst_main_window::settings_file_in_the_way_holds_no_window()
+{
+    QFETCH(QString, where);
+    QFETCH(special_file, kind);
+    QFETCH(bool, random);
+    const QString path = shutdown_marker::settings_file_path();
+    const QString place = path + where;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QByteArray bytes;
+    if (random) {
+        bytes.resize(50 * 1000 * 1000);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        QFile file(place);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    } else {
+        QVERIFY(make_special_file(kind, place));
+    }
+    const mode_t type = file_type_at(place);
+    const bool said = where.isEmpty();
+    modal_box_answerer boxes({QMessageBox::Ok});
+    const logged_lines log;
+    {
+        // Far past a window's start and end, which wait on nothing there.
+        constexpr int kBoundMs = 20000;
+        const pipe_watchdog pipe(place, kBoundMs);
+        std::optional<lock_watchdog> lock;
+        if (!said)
+            lock.emplace(place, kBoundMs);
+        Tessaline &window = m_fixture->window();
+        QCOMPARE(window.previous_run_unclean(), said);
+        QVERIFY(shutdown_marker::read());
+        m_fixture->close_window();
+        QVERIFY2(!pipe.fired() && !(lock && lock->fired()), "the window waited on what stood there");
+    }
+    QVERIFY(!shutdown_marker::read());
+    if (!said) {
+        QCOMPARE(file_type_at(place), type);
+        QVERIFY(boxes.seen().isEmpty());
+        QVERIFY(log.warnings().isEmpty());
+        return;
+    }
+    const QString kept = path + QStringLiteral(".unreadable");
+    QCOMPARE(file_type_at(kept), type);
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen().first().icon, QMessageBox::Warning);
+    const QString what = random ? QStringLiteral("is damaged: it is not the short file of one setting")
+                                : QStringLiteral("could not be read: %1.").arg(special_file_reason(kind));
+    const QString text = boxes.seen().first().text;
+    QVERIFY2(text.contains(what) && text.contains(QStringLiteral("It is kept as \"%1\".").arg(kept)), qPrintable(text));
+    QCOMPARE(log.warnings(), QStringList{text});
+    if (random)
+        QVERIFY(QFileInfo(kept).size() == bytes.size());
+}
+
+void tst_main_window::a_mark_that_cannot_be_written_is_said_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("a file where the config folder belongs") << "file" << ENOTDIR << false;
+    QTest::newRow("the config folder read-only") << "read-only" << EACCES << false;
+    QTest::newRow("a full disk") << "full" << ENOSPC << false;
+    QTest::newRow("a full disk at exit") << "full" << ENOSPC << true;
+}
+
+// A mark that cannot be written leaves a crash unnoticed at the next start:
+// said in the status bar's line of files the program keeps, with the
+// system's reason, and in the log; never in a box. Written again, it is
+// said so.
+void tst_main_window::a_mark_that_cannot_be_written_is_said()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(int, error);
+    QFETCH(bool, atExit);
+    if (obstacle == QLatin1String("read-only") && ::geteuid() == 0) {
+        if (!run_current_row_as_nobody(*this))
+            QSKIP("runs as root and cannot change to the user nobody, and root writes in every folder");
+        return;
+    }
+    const QString path = shutdown_marker::settings_file_path();
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    const auto block = [&] {
+        if (obstacle == QLatin1String("file")) {
+            QFile inPlace(folder);
+            QVERIFY(inPlace.open(QIODevice::WriteOnly));
+        } else if (obstacle == QLatin1String("read-only")) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            set_own_file_check([error](const QString &) { return error; });
+        }
+    };
+    const auto unblock = [&] {
+        if (obstacle == QLatin1String("file"))
+            QVERIFY(QFile::remove(folder));
+        else if (obstacle == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
+        set_own_file_check({});
+    };
+    const QString cannot = shutdown_marker::unwritten_text(path, system_reason(error));
+    modal_box_answerer boxes;
+    const logged_lines log;
+    if (!atExit)
+        block();
+    Tessaline &window = m_fixture->window();
+    kept_files_label *label = kept_files_notice(window);
+    QVERIFY(label);
+    if (atExit) {
+        QVERIFY(label->isHidden());
+        block();
+        m_fixture->close_window();
+        unblock();
+        QCOMPARE(log.warnings(), QStringList{cannot});
+        // The mark the start set stands: the next start restores the newest copy.
+        QVERIFY(shutdown_marker::read());
+        return;
+    }
+    QVERIFY(!label->isHidden());
+    QCOMPARE(label->text(), QStringLiteral("1 file the program keeps cannot be written: ") + system_reason(error));
+    QCOMPARE(kept_files_told(*label), cannot);
+    QCOMPARE(log.warnings(), QStringList{cannot});
+    QVERIFY(boxes.seen().isEmpty());
+
+    unblock();
+    m_fixture->close_window();
+    QCOMPARE(log.news(), QStringList{shutdown_marker::written_again_text(path)});
+    QCOMPARE(log.warnings(), QStringList{cannot});
+    QVERIFY(!shutdown_marker::read());
+}
+
+int main(int argc, char **argv)
+{
+    const run_as_nobody_when_asked user(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_main_window test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_main_window.moc"
