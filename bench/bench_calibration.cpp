@@ -133,7 +133,14 @@ CCIEXYZ calibrate_one(wall_task_fixture &f, int number, int display, const setti
     const qint64 nominal_before = wait_service::nominal_ms_waited();
     QElapsedTimer clock;
     clock.start();
-    const auto run = f.run(f.job(display, {JOB_TASK_CALIBRATE}));
+    // Noted as the program notes a run on a display of its wall, so that
+    // what the run found goes to the disk before each change, as it does there.
+    job_list_item job = f.job(display, {JOB_TASK_CALIBRATE});
+    f.wall().with_display(display, [&job](sim_display &d) {
+        job.job_parameters.model_name = QString::fromLatin1(d.model_name);
+        job.job_parameters.serial_number = QString::fromLatin1(d.serial_number);
+    });
+    const auto run = f.run(job);
     const qint64 real_ms = clock.elapsed();
     const qint64 nominal_ms = wait_service::nominal_ms_waited() - nominal_before;
     const int measurements = f.instrument().callsNamed(QStringLiteral("i1d3MeasureXYZ")).size()
