@@ -44,8 +44,9 @@ const char *const kForwardedSignals[][2] = {
 
 // Whether the run goes through the display's engine (|engine|); switches the
 // engine on or off where the display has one, and writes nothing where it
-// has none. A display that cannot be asked whether it has one is no display
-// without it: that read's failure is returned, with nothing written.
+// has none. A display that cannot be asked whether it has one, or which
+// generator it shows, is no display without it: that read's failure is
+// returned, with nothing written. A switch that fails runs without the engine.
 int choose_engine(basic_monitor &link, const calibration_preferences &preferences, bool &engine)
 {
     engine = false;
@@ -56,7 +57,10 @@ int choose_engine(basic_monitor &link, const calibration_preferences &preference
         return 0;
     const bool wanted =
         preferences.display.use_engine && preferences.display.calibration_method == kCalibrationInTable;
-    engine = switch_engine_clearing_patch(link, wanted) == 0 && wanted;
+    int switched = 0;
+    if (const int status = switch_engine_clearing_patch(link, wanted, switched))
+        return status;
+    engine = switched == 0 && wanted;
     return 0;
 }
 

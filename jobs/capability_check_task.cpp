@@ -54,8 +54,13 @@ public:
         }
         if (const int status = read_uniformity())
             return unanswered(status);
+        // A display that cannot be asked which generator it shows is no
+        // display without patterns.
+        bool engine_patches = false;
+        if (const int status = engine_patch_generator_on(m_link, engine_patches))
+            return unanswered(status);
         int pattern = 0;
-        if (m_link.get_vcp_2c8_or_2c3(pattern, engine_patch_generator_on(m_link)) != 0)
+        if (m_link.get_vcp_2c8_or_2c3(pattern, engine_patches) != 0)
             return without_patterns();
         set_verdict(kUsable);
         read_mac_address();

@@ -123,10 +123,13 @@ private:
     }
 
     // The procedure needs the display's test pattern off; the worker gives
-    // it back at the end, however the task ends.
+    // it back at the end, however the task ends. A display that cannot be
+    // asked which generator it shows has neither read.
     int switch_pattern_off()
     {
-        const bool engine = engine_patch_generator_on(m_link);
+        bool engine = false;
+        if (const int status = engine_patch_generator_on(m_link, engine))
+            return status;
         int pattern = 0;
         if (m_link.get_vcp_2c8_or_2c3(pattern, engine) != 0 || pattern != kPatternOn)
             return 0;

@@ -82,7 +82,8 @@ public:
     // preset) the worker gives back however the task ends.
     int run()
     {
-        m_engine_before = engine_patch_generator_on(m_link);
+        if (const int status = engine_patch_generator_on(m_link, m_engine_before))
+            return status;
         m_engine = m_engine_before;
         if (const int status = wait_for_sensor_on_display(m_worker, m_sensor, false))
             return status;
@@ -103,23 +104,31 @@ public:
 private:
     // Full brightness (with the engine: its luminance and colour preset 2)
     // for the measurement, time to settle when anything changed. Nothing is
-    // written to a display that cannot be asked whether it has the engine.
+    // written to a display that cannot be asked whether it has the engine,
+    // nor the engine switched on one that cannot be asked which generator it
+    // shows.
     int prepare_display()
     {
         bool engine_supported = false;
         if (const int status = m_link.supports_vcp_1147_and_1192(engine_supported))
             return status;
         if (engine_supported && engine_wanted()) {
-            if (const int status = switch_engine_clearing_patch(m_link, true))
+            int switched = 0;
+            if (const int status = switch_engine_clearing_patch(m_link, true, switched))
                 return status;
+            if (switched)
+                return switched;
             m_engine = true;
             if (const int status = raise_to_maximum(control_code::kEngineLuminance))
                 return status;
             if (const int status = set_engine_preset())
                 return status;
         } else {
-            if (engine_supported)
-                switch_engine_clearing_patch(m_link, false);
+            if (engine_supported) {
+                int switched = 0;
+                if (const int status = switch_engine_clearing_patch(m_link, false, switched))
+                    return status;
+            }
             m_engine = false;
             if (brightness_control_mode() != kFullBrightnessNotWanted) {
                 if (const int status = raise_to_maximum(control_code::kBrightness))

@@ -9,16 +9,24 @@ constexpr uint kEngineOn = 2;
 
 } // namespace
 
-bool engine_patch_generator_on(basic_monitor &link)
+int engine_patch_generator_on(basic_monitor &link, bool &on)
 {
+    on = false;
     uint value = 0;
-    return link.get_vcp(control_code::kEngineSwitch, value) == 0 && value == kEngineOn;
+    const int status = link.get_vcp(control_code::kEngineSwitch, value);
+    if (status == basic_monitor::kNotSupported)
+        return 0;
+    on = status == 0 && value == kEngineOn;
+    return status;
 }
 
-int switch_engine_clearing_patch(basic_monitor &link, bool on)
+int switch_engine_clearing_patch(basic_monitor &link, bool on, int &switched)
 {
-    const bool was_on = engine_patch_generator_on(link);
+    bool was_on = false;
+    if (const int status = engine_patch_generator_on(link, was_on))
+        return status;
     if (was_on != on)
         link.set_vcp_2c8_or_2c3(kPatternOff, was_on);
-    return link.set_vcp_1147_and_wait(on);
+    switched = link.set_vcp_1147_and_wait(on);
+    return 0;
 }

@@ -105,7 +105,9 @@ int wait_for_sensor_on_display(CPDLANConnectionObject &worker, CSensor &sensor, 
         return status;
     if (power != job_power_request::kOn)
         return task_result::kDisplayNotOn;
-    const bool engine = engine_patch_generator_on(link);
+    bool engine = false;
+    if (const int status = engine_patch_generator_on(link, engine))
+        return status;
     const int status = check(worker, sensor, engine);
     if (restore_always || status != 0) {
         const basic_monitor::restoring_scope restoring(link);

@@ -22,9 +22,11 @@ class CSensor;
 // the measurements that follow. After a failure it is switched off again
 // (a display found switched off is not written to).
 // Of the two generators it drives the one the display shows
-// (engine_patch_generator_on).
+// (engine_patch_generator_on); a display that cannot be asked which one is
+// not written to.
 //
 // Returns 0 when the sensor sees the display; -1036 when the display is not
 // switched on; JOB_RESULT_STOPPED when the job is stopped; otherwise the
-// error of the failing display or sensor call.
+// error of the failing display or sensor call (the read of which generator
+// the display shows among them).
 int wait_for_sensor_on_display(CPDLANConnectionObject &worker, CSensor &sensor, bool restore_always);

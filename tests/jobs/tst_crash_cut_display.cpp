@@ -29,8 +29,6 @@ const QByteArray kModel = "VW-5530Q";
 constexpr int kPatchOff = 1;
 constexpr int kPatchOn = 2;
 constexpr int kOperatorsBrightness = 70;
-// Far more placement readings than a display the sensor can see needs.
-constexpr int kPlacementReadingsGivenUp = 40;
 
 QByteArray write_frame(int code, int value)
 {
@@ -51,16 +49,6 @@ bool write_file(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Stops a job that has gone on looking for the sensor far longer than a
-// display it can see needs: the display stays dark to it.
-bool looks_for_the_sensor_in_vain(const job_recording &run)
-{
-    int readings = 0;
-    for (const job_event &event : run.sub_steps())
-        readings += event.total == 4 ? 1 : 0;
-    return readings > kPlacementReadingsGivenUp;
 }
 
 enum class next_task { calibrated, cancelled, measured };

@@ -15,6 +15,9 @@ namespace {
 constexpr int kLan = 1;
 constexpr int kI1DisplayPro = 3;
 constexpr int kJobTimeoutMs = 60000;
+// Far more placement readings than a display the sensor can see needs.
+constexpr int kPlacementReadingsGivenUp = 40;
+constexpr int kPlacementCounterSteps = 4;
 
 } // namespace
 
@@ -85,6 +88,14 @@ QStringList job_recording::status_lines() const
             lines << QStringLiteral("%1:%2:%3").arg(event.status.kind).arg(event.status.value).arg(event.status.text);
     }
     return lines;
+}
+
+bool looks_for_the_sensor_in_vain(const job_recording &run)
+{
+    int readings = 0;
+    for (const job_event &event : run.sub_steps())
+        readings += event.total == kPlacementCounterSteps ? 1 : 0;
+    return readings > kPlacementReadingsGivenUp;
 }
 
 wall_task_fixture::wall_task_fixture()

@@ -54,6 +54,11 @@ private:
     QList<job_event> m_events;
 };
 
+// For run_and_stop: whether |run| has gone on looking for the sensor far
+// longer than a display the sensor can see needs (the display stays dark to
+// it), so that such a fault fails a test instead of hanging it.
+bool looks_for_the_sensor_in_vain(const job_recording &run);
+
 // Display tasks as the program runs them: the controller without a window
 // (with the simulated instrument libraries), a pool of real display workers
 // handed to it, a simulated wall whose displays each listen on an address of
