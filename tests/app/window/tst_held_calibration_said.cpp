@@ -12,6 +12,7 @@
 #include "dialogs/wall_display_records.h"
 #include "display_protocol/wait_service.h"
 #include "kept_files_told.h"
+#include "logged_lines.h"
 #include "main_window_fixture.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
@@ -32,47 +33,6 @@
 namespace {
 
 const QString kModel = QStringLiteral("VW-5520L");
-
-// The warnings of the main window's log, as they are written, and its news
-// ("status: ..." at info level) without that prefix.
-class logged_warnings
-{
-public:
-    logged_warnings()
-    {
-        s_lines.clear();
-        s_news.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("tessaline.mainwindow.info=true"));
-        s_previous = qInstallMessageHandler(&keep);
-    }
-    ~logged_warnings()
-    {
-        qInstallMessageHandler(s_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    logged_warnings(const logged_warnings &) = delete;
-    logged_warnings &operator=(const logged_warnings &) = delete;
-
-    QStringList lines() const { return s_lines; }
-    QStringList news() const { return s_news; }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        const QLatin1String news("status: ");
-        const bool ours = qstrcmp(context.category, "tessaline.mainwindow") == 0;
-        if (ours && type == QtWarningMsg)
-            s_lines << text;
-        else if (ours && text.startsWith(news))
-            s_news << text.mid(news.size());
-        else if (s_previous)
-            s_previous(type, context, text);
-    }
-
-    static inline QStringList s_lines;
-    static inline QStringList s_news;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 // The lists' folder is full while it stands, or refuses them for |error|.
 class full_disk
@@ -207,10 +167,10 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         clock.start();
-        const logged_warnings log;
+        const logged_lines log;
         report_unread_held_calibration_files(not_held(), g_master->getRunsUnderWay()->last_run());
         QCOMPARE(seen, text);
-        QCOMPARE(log.lines(), QStringList{text});
+        QCOMPARE(log.warnings(), QStringList{text});
     }
 
     // Said in the status bar, once for a run of failures, and again when the
@@ -225,7 +185,7 @@ private slots:
         const QString path = not_held().path();
         const QString cannot = full_disk_text(path);
         modal_box_answerer boxes;
-        const logged_warnings log;
+        const logged_lines log;
         {
             const full_disk disk;
             for (int display = 0; display < 3; ++display) {
@@ -241,7 +201,7 @@ private slots:
         QTRY_VERIFY(warning->isHidden());
         QCOMPARE(window.statusBar()->currentMessage(),
                  held_calibration_file_written_again_text(held_calibration_list::not_applied, path));
-        QCOMPARE(log.lines(), QStringList{cannot});
+        QCOMPARE(log.warnings(), QStringList{cannot});
         QCOMPARE(boxes.seen().size(), 0);
     }
 
@@ -260,7 +220,7 @@ private slots:
         const QString cannot =
             held_calibration_file_unwritten_text(held_calibration_list::not_applied, path, denied);
         modal_box_answerer boxes;
-        const logged_warnings log;
+        const logged_lines log;
         {
             const full_disk disk;
             not_held().set_word(kModel, QStringLiteral("WALL-0"), not_applied_word::restorable);
@@ -274,8 +234,8 @@ private slots:
         }
         QTRY_COMPARE(kept_files_told(*warning), cannot);
         QCOMPARE(warning->text(), QStringLiteral("1 file the program keeps cannot be written: ") + denied);
-        QCOMPARE(log.lines(), QStringList{full_disk_text(path)});
-        QCOMPARE(log.news(), QStringList{cannot});
+        QCOMPARE(log.warnings(), QStringList{full_disk_text(path)});
+        QCOMPARE(log.prefixed(), QStringList{cannot});
         QCOMPARE(boxes.seen().size(), 0);
     }
 

@@ -5,6 +5,7 @@
 #include "display_protocol/basic_monitor.h"
 #include "jobs/QueryThreadPool.h"
 #include "kept_files_told.h"
+#include "logged_lines.h"
 #include "main_window_fixture.h"
 #include "shell/own_file.h"
 #include "shell/preferences.h"
@@ -76,47 +77,6 @@ QString front_tab_beside(Tessaline &window, const QString &title)
     }
     return QString();
 }
-
-// The main window's log, kept while the object lives: its warnings, and its
-// news ("status: ..." at info level) without that prefix.
-class logged_lines
-{
-public:
-    logged_lines()
-    {
-        s_warnings.clear();
-        s_news.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("tessaline.mainwindow.info=true"));
-        s_previous = qInstallMessageHandler(&keep);
-    }
-    ~logged_lines()
-    {
-        qInstallMessageHandler(s_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    logged_lines(const logged_lines &) = delete;
-    logged_lines &operator=(const logged_lines &) = delete;
-
-    QStringList warnings() const { return s_warnings; }
-    QStringList news() const { return s_news; }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        const QLatin1String news("status: ");
-        const bool ours = qstrcmp(context.category, "tessaline.mainwindow") == 0;
-        if (ours && type == QtWarningMsg)
-            s_warnings << text;
-        else if (ours && text.startsWith(news))
-            s_news << text.mid(news.size());
-        else if (s_previous)
-            s_previous(type, context, text);
-    }
-
-    static inline QStringList s_warnings;
-    static inline QStringList s_news;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 QString system_reason(int error)
 {
@@ -779,7 +739,7 @@ void tst_main_window::a_mark_that_cannot_be_written_is_said()
 
     unblock();
     m_fixture->close_window();
-    QCOMPARE(log.news(), QStringList{shutdown_marker::written_again_text(path)});
+    QCOMPARE(log.prefixed(), QStringList{shutdown_marker::written_again_text(path)});
     QCOMPARE(log.warnings(), QStringList{cannot});
     QVERIFY(!shutdown_marker::read());
 }

@@ -6,6 +6,7 @@
 #include "controller/master_globals.h"
 #include "display_protocol/wait_service.h"
 #include "kept_files_told.h"
+#include "logged_lines.h"
 #include "main_window_fixture.h"
 #include "project_parts.h"
 #include "shell/save_file.h"
@@ -102,49 +103,6 @@ bool spoil(const QString &path, bool newer)
     patch << qint32(999);
     return patch.status() == QDataStream::Ok;
 }
-
-// The main window's log lines that start with |prefix|, without it, and
-// with |warnings| its warnings as they are written, kept while the object
-// lives; every other message goes on as before.
-class logged_lines
-{
-public:
-    enum warnings { without_warnings, with_warnings };
-
-    explicit logged_lines(const QString &prefix, warnings kept = without_warnings)
-    {
-        s_prefix = prefix;
-        s_warnings = kept == with_warnings;
-        s_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("tessaline.mainwindow.info=true"));
-        s_previous = qInstallMessageHandler(&keep);
-    }
-    ~logged_lines()
-    {
-        qInstallMessageHandler(s_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    logged_lines(const logged_lines &) = delete;
-    logged_lines &operator=(const logged_lines &) = delete;
-
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (text.startsWith(s_prefix))
-            s_lines << text.mid(s_prefix.size());
-        else if (s_warnings && type == QtWarningMsg && qstrcmp(context.category, "tessaline.mainwindow") == 0)
-            s_lines << text;
-        else if (s_previous)
-            s_previous(type, context, text);
-    }
-
-    static inline QString s_prefix;
-    static inline bool s_warnings = false;
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 } // namespace
 
@@ -745,7 +703,7 @@ void tst_project_backups::a_copy_that_cannot_be_set_aside_is_named_with_the_reas
     const QStringList names = files_in(folder);
     QVERIFY(QFile::setPermissions(folder, open));
 
-    QCOMPARE(logged.lines(), QStringList{QStringLiteral("Error: The file appears to be an invalid format. File: %1 It "
+    QCOMPARE(logged.prefixed(), QStringList{QStringLiteral("Error: The file appears to be an invalid format. File: %1 It "
                                                         "could not be set aside: Permission denied.")
                                              .arg(folder + damaged)});
 
@@ -1008,7 +966,7 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
     const QString back = QStringLiteral("Backup copies of wall.tslw can be written again.");
 
     modal_box_answerer boxes;
-    const logged_lines said(QStringLiteral("status: "), logged_lines::with_warnings);
+    const logged_lines said;
     {
         std::optional<file_size_limit> limit;
         if (sizeLimit) {
@@ -1030,7 +988,7 @@ void tst_project_backups::copies_that_cannot_be_written_are_said_once_and_when_b
     window.save_backup_file();
     QVERIFY(warning->isHidden());
     QCOMPARE(window.statusBar()->currentMessage(), back);
-    QCOMPARE(said.lines(), (QStringList{cannot, back}));
+    QCOMPARE(said.both(), (QStringList{cannot, back}));
     QCOMPARE(boxes.seen().size(), 0);
     QCOMPARE(files_in(m_fixture->backups_folder()).size(), 1);
 }
