@@ -69,9 +69,7 @@ bool read_found(QDataStream &stream, found_settings &found)
         found_settings::control control;
         if (!read_found_control(stream, control))
             return false;
-        const bool again = std::any_of(found.controls.cbegin(), found.controls.cend(),
-                                       [&control](const found_settings::control &c) { return c.code == control.code; });
-        if (again)
+        if (found.index_of(control.code) >= 0)
             return false;
         found.controls << control;
     }

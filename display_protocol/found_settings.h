@@ -3,6 +3,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <optional>
 
 // What a task found on a display before it changed it: each control it
@@ -29,6 +30,13 @@ struct found_settings
     bool saved = false;
 
     bool empty() const { return controls.isEmpty() && !saved; }
+    // The index in controls of |code|'s; -1 when it is not there.
+    int index_of(qint32 code) const
+    {
+        const auto found =
+            std::find_if(controls.cbegin(), controls.cend(), [code](const control &c) { return c.code == code; });
+        return found == controls.cend() ? -1 : int(found - controls.cbegin());
+    }
     bool operator==(const found_settings &other) const
     {
         return controls == other.controls && saved == other.saved;

@@ -116,15 +116,12 @@ void link_change_record::note_write(int code, int value)
         m_changes[at].left = value;
         return;
     }
-    const auto read = m_read.constFind(code);
-    const std::optional<int> found = read != m_read.constEnd() ? std::optional<int>(*read) : std::nullopt;
-    m_changes << change{code, found, m_unread.value(code, basic_monitor::kEarlierValueUnread), value};
+    const found_settings::control before = found_before(code);
+    m_changes << change{code, before.value, before.unread, value};
 }
 
-void link_change_record::note_coming_write(int code)
+found_settings::control link_change_record::found_before(int code) const
 {
-    if (!m_giving_back || !recorded(code) || written_at(code) >= 0)
-        return;
     found_settings::control found;
     found.code = code;
     const auto read = m_read.constFind(code);
@@ -132,14 +129,21 @@ void link_change_record::note_coming_write(int code)
         found.value = *read;
     else
         found.unread = m_unread.value(code, basic_monitor::kEarlierValueUnread);
-    const auto kept = std::find_if(m_found.controls.begin(), m_found.controls.end(),
-                                   [code](const found_settings::control &c) { return c.code == code; });
-    if (kept != m_found.controls.end() && *kept == found)
+    return found;
+}
+
+void link_change_record::note_coming_write(int code)
+{
+    if (!m_giving_back || !recorded(code) || written_at(code) >= 0)
+        return;
+    const found_settings::control found = found_before(code);
+    const int kept = m_found.index_of(code);
+    if (kept >= 0 && m_found.controls.at(kept) == found)
         return;
     // A write the display refused left the control as it was: a later read
     // may have found it since.
-    if (kept != m_found.controls.end())
-        *kept = found;
+    if (kept >= 0)
+        m_found.controls[kept] = found;
     else
         m_found.controls << found;
     if (m_keeper)
@@ -249,9 +253,7 @@ int link_change_record::give_back_cut_run(basic_monitor &link, const found_setti
         return unanswered;
     const own_writes own(link);
     for (const int generator : kPatchGenerators) {
-        const bool named = std::any_of(found.controls.cbegin(), found.controls.cend(),
-                                       [generator](const found_settings::control &c) { return c.code == generator; });
-        if (named)
+        if (found.index_of(generator) >= 0)
             continue;
         uint off = kPatchOff;
         const int status = link.set_vcp(generator, off);

@@ -109,6 +109,9 @@ private:
 
     // The index in m_changes of |code|'s change; -1 while it is unwritten.
     int written_at(int code) const;
+    // What a first write of |code| would change: the value last read, else
+    // why none was found.
+    found_settings::control found_before(int code) const;
     void note_give_back_status(int status);
     // give_back's writes: the error of the write (or save) the display left
     // unanswered, else 0.
