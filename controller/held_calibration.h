@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMetaType>
+#include "controller/aside_entry.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -46,15 +47,6 @@ QString calibration_not_held_advice(not_applied_word word);
 // displays that do not hold their calibration, and the displays whose
 // calibration a job is changing now (held_calibration_runs).
 enum class held_calibration_list { not_applied, runs_under_way };
-
-// What went aside from a list's place, as the copy kept shows it: what
-// stood there may change between a look at it and the rename.
-enum class aside_entry_kind {
-    link,             // a symbolic link; the file it leads to is left as it was
-    refused_at_start, // the file the start could not read
-    found_in_place,   // a file put where a link had stood a moment before
-};
-Q_DECLARE_METATYPE(aside_entry_kind)
 
 // What the start tells when |list|'s file was refused
 // (held_calibration_store::load): which file, why when the system said,

@@ -2,14 +2,11 @@
 
 #include "colour/stream_record.h"
 #include "shell/folders.h"
-#include "shell/kept_copy.h"
 #include "shell/own_file.h"
 #include "shell/save_file.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
-
-#include <cerrno>
 
 struct held_calibration_writer::queued_write
 {
@@ -136,27 +133,14 @@ int held_calibration_writer::set_aside_link(const QString &path, QString *reason
     return set_aside_entry(path, stream_record::kErrMagic, aside_entry_kind::found_in_place, reason);
 }
 
-// What went aside is told as its kept copy shows it, |kind_of_file| unless
-// it is a link: another process may have put something else in the place
-// since it was looked at.
 int held_calibration_writer::set_aside_entry(const QString &path, int refusal, aside_entry_kind kind_of_file,
                                              QString *reason)
 {
-    QString kept;
-    const int error = keep_copy_aside(path, refusal, &kept);
-    // Gone meanwhile: nothing is left to write over.
-    if (error == ENOENT)
-        return 0;
-    if (error != 0) {
-        *reason = qt_error_string(error);
-        return kSaveFileWriteFailed;
-    }
-    const QFileInfo copy(kept);
-    if (copy.isSymLink())
-        emit set_aside(path, kept, aside_entry_kind::link, copy.symLinkTarget());
-    else
-        emit set_aside(path, kept, kind_of_file, QString());
-    return 0;
+    std::optional<aside_entry> aside;
+    const int status = set_aside_before_write(path, refusal, kind_of_file, aside, reason);
+    if (aside)
+        emit set_aside(path, aside->kept_path, aside->kind, aside->link_target);
+    return status;
 }
 
 void held_calibration_writer::report(const QString &path, int status, const QString &reason)

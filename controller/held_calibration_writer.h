@@ -60,6 +60,7 @@ private:
     int write(const queued_write &write);
     int set_aside_link(const QString &path, QString *reason);
     int set_aside_refused_file(const QString &path, QString *reason);
+    // set_aside_before_write, with what went aside said (set_aside).
     int set_aside_entry(const QString &path, int refusal, aside_entry_kind kind_of_file, QString *reason);
     void report(const QString &path, int status, const QString &reason);
 

@@ -212,7 +212,7 @@ void Tessaline::createStatusBarLabels()
 void Tessaline::write_shutdown_mark(bool unclean)
 {
     const shutdown_marker::write_outcome outcome = shutdown_marker::write(unclean);
-    for (const shutdown_marker::set_aside_entry &aside : outcome.set_aside)
+    for (const aside_entry &aside : outcome.set_aside)
         m_keptFilesLabel->set_aside(outcome.path, aside.kept_path, aside.kind, aside.link_target);
     if (outcome.status != 0)
         m_keptFilesLabel->write_failed(outcome.path, outcome.reason);

@@ -183,26 +183,15 @@ bool read_opened(const QString &path, QFile &file, bool *unclean, refusal *why)
     return bytes.size() <= kMaxFileBytes && parse_form(bytes, unclean);
 }
 
-// Sets aside what stands at |path| before a write, as |kind| unless its kept
-// copy is a link: false, with the outcome failed, when it could not be.
-bool set_aside_before_write(const QString &path, aside_entry_kind kind, write_outcome *outcome)
+// Sets aside what stands at |path| before a write: false, with the outcome
+// failed, when it could not be.
+bool keep_aside(const QString &path, aside_entry_kind kind, write_outcome *outcome)
 {
-    QString kept;
-    const int error = keep_copy_aside(path, kRegularFileCannotOpen, &kept);
-    // Gone meanwhile: nothing is left to write over.
-    if (error == ENOENT)
-        return true;
-    if (error != 0) {
-        outcome->status = kSaveFileWriteFailed;
-        outcome->reason = qt_error_string(error);
-        return false;
-    }
-    const QFileInfo copy(kept);
-    if (copy.isSymLink())
-        outcome->set_aside.append({kept, aside_entry_kind::link, copy.symLinkTarget()});
-    else
-        outcome->set_aside.append({kept, kind, QString()});
-    return true;
+    std::optional<aside_entry> aside;
+    outcome->status = set_aside_before_write(path, kRegularFileCannotOpen, kind, aside, &outcome->reason);
+    if (aside)
+        outcome->set_aside.append(*aside);
+    return outcome->status == 0;
 }
 
 // The file the start could not set aside, then anything but a regular file
@@ -211,13 +200,13 @@ bool set_aside_before_write(const QString &path, aside_entry_kind kind, write_ou
 bool clear_the_place(const QString &path, write_outcome *outcome)
 {
     if (refused_in_place() == path) {
-        if (!set_aside_before_write(path, aside_entry_kind::refused_at_start, outcome))
+        if (!keep_aside(path, aside_entry_kind::refused_at_start, outcome))
             return false;
         refused_in_place().clear();
     }
     if (non_regular_entry(path).isEmpty())
         return true;
-    return set_aside_before_write(path, aside_entry_kind::found_in_place, outcome);
+    return keep_aside(path, aside_entry_kind::found_in_place, outcome);
 }
 
 } // namespace

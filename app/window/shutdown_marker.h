@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/held_calibration.h"
+#include "controller/aside_entry.h"
 
 #include <QList>
 #include <QString>
@@ -35,21 +35,13 @@ QString settings_file_path();
 // operator is told of it, said as the copy set aside shows it, or is emptied.
 bool read(QString *notice = nullptr);
 
-// What stood in the file's place and went aside before a write.
-struct set_aside_entry
-{
-    QString kept_path;
-    aside_entry_kind kind;
-    QString link_target; // of a link
-};
-
 struct write_outcome
 {
     QString path;
     // 0, or a save_file code with the system's reason.
     int status = 0;
     QString reason;
-    QList<set_aside_entry> set_aside;
+    QList<aside_entry> set_aside; // what stood in the file's place and went aside
 };
 
 // Writes the mark. A file the start refused and could not set aside is set
