@@ -52,15 +52,21 @@ public:
 
     explicit sim_display(char monitor_id = 'A');
 
-    // A fault: the display answers writes (set parameter) of |code| "BE" and
-    // leaves them undone, only those of |value| unless it is kAnyValue, for
-    // |remaining| writes (sim_fault::kForever: until cleared).
+    // A fault: the display answers writes (set parameter) of |code| as
+    // |answer| says and leaves them undone, only those of |value| unless it
+    // is kAnyValue, for |remaining| writes (sim_fault::kForever: until
+    // cleared).
     struct write_refusal
     {
+        enum answer_kind {
+            refused,     // "BE"
+            unsupported, // a reply with a non-zero result, as for a control it lacks
+        };
         static constexpr int kAnyValue = -1;
         quint16 code = 0;
         int value = kAnyValue;
         int remaining = 0;
+        answer_kind answer = refused;
     };
 
     // A fault: the display answers reads (get parameter) of |code| as
@@ -217,7 +223,9 @@ private:
     // Controls (sim_display_controls.cpp).
     sim_reply parameter_reply(char type, const QByteArray &body);
     bool reachable(quint16 code) const;
-    bool refuses_write(quint16 code, quint16 value);
+    // How a write of |value| to |code| is refused (refused_writes); none
+    // when it is not.
+    std::optional<write_refusal::answer_kind> refuses_write(quint16 code, quint16 value);
     // How a read of |code| is refused (refused_reads); none when it is not.
     std::optional<read_refusal::answer_kind> refuses_read(quint16 code);
     bool accept_write(quint16 code, quint16 value);

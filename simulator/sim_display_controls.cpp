@@ -100,14 +100,19 @@ sim_reply sim_display::parameter_reply(char type, const QByteArray &body)
         result = kUnsupported;
     } else if (type == 'E') {
         const quint16 written = static_cast<quint16>(value);
-        if (refuses_write(code, written) || !accept_write(code, written))
+        const std::optional<write_refusal::answer_kind> refusal = refuses_write(code, written);
+        if (refusal == write_refusal::unsupported) {
+            result = kUnsupported;
+        } else if (refusal || !accept_write(code, written)) {
             return sim_reply::refusal(reply_type);
-        control->current = kept_value(code, *control, written);
-        after_write(code);
-        control = controls.find(code);
-        const auto delay = write_reply_delays_ms.constFind(code);
-        if (delay != write_reply_delays_ms.constEnd())
-            reply.delay(static_cast<int>(std::lround(delay.value() * time_scale)));
+        } else {
+            control->current = kept_value(code, *control, written);
+            after_write(code);
+            control = controls.find(code);
+            const auto delay = write_reply_delays_ms.constFind(code);
+            if (delay != write_reply_delays_ms.constEnd())
+                reply.delay(static_cast<int>(std::lround(delay.value() * time_scale)));
+        }
     }
     reply.hex(result, 2).hex(page, 2).hex(opcode, 2).hex(control->type, 2).hex(control->max, 4);
     reply.hex(control->current, 4);
@@ -123,12 +128,12 @@ bool sim_display::reachable(quint16 code) const
     return true;
 }
 
-bool sim_display::refuses_write(quint16 code, quint16 value)
+std::optional<sim_display::write_refusal::answer_kind> sim_display::refuses_write(quint16 code, quint16 value)
 {
     write_refusal &r = refused_writes;
-    if (r.code != code || (r.value != write_refusal::kAnyValue && r.value != value))
-        return false;
-    return sim_fault::take_one(r.remaining);
+    if (r.code != code || (r.value != write_refusal::kAnyValue && r.value != value) || !sim_fault::take_one(r.remaining))
+        return std::nullopt;
+    return r.answer;
 }
 
 std::optional<sim_display::read_refusal::answer_kind> sim_display::refuses_read(quint16 code)

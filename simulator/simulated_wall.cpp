@@ -171,9 +171,11 @@ void simulated_wall::set_fault(int handle, sim_fault_kind kind, int replies, int
         e.link->wake();
 }
 
-void simulated_wall::refuse_writes(int handle, quint16 code, int writes, int value)
+void simulated_wall::refuse_writes(int handle, quint16 code, int writes, int value,
+                                   sim_display::write_refusal::answer_kind answer)
 {
-    with_display(handle, [&](sim_display &d) { d.refused_writes = sim_display::write_refusal {code, value, writes}; });
+    with_display(handle,
+                 [&](sim_display &d) { d.refused_writes = sim_display::write_refusal {code, value, writes, answer}; });
 }
 
 void simulated_wall::refuse_reads(int handle, quint16 code, sim_display::read_refusal::answer_kind answer, int reads)

@@ -76,9 +76,11 @@ public:
     // |kind| spoils |replies| replies (or all) after |after| sound ones.
     void set_fault(int handle, sim_fault_kind kind, int replies = sim_fault::kForever, int after = 0);
     // Writes of control |code| (only those of |value| unless it is
-    // kAnyValue) are answered "BE" and left undone, for |writes| writes.
+    // kAnyValue) are answered as |answer| says ("BE" by default) and left
+    // undone, for |writes| writes.
     void refuse_writes(int handle, quint16 code, int writes = sim_fault::kForever,
-                       int value = sim_display::write_refusal::kAnyValue);
+                       int value = sim_display::write_refusal::kAnyValue,
+                       sim_display::write_refusal::answer_kind answer = sim_display::write_refusal::refused);
     // Reads of control |code| are answered as |answer| says, for |reads|
     // reads; its writes are taken as ever.
     void refuse_reads(int handle, quint16 code, sim_display::read_refusal::answer_kind answer,
