@@ -58,11 +58,23 @@ std::optional<found_settings> held_calibration_runs::cut_run(const QString &mode
 void held_calibration_runs::note_given_back(const QString &model_name, const QString &serial_number)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_cut.remove(display_key(model_name, serial_number)))
+    const display_key key(model_name, serial_number);
+    if (!m_cut.remove(key))
         return;
     // Given back again should a crash come before this is on the disk: the
     // same values, so no harm.
-    m_list.set_found(model_name, serial_number, found_settings());
+    if (m_runs.contains(key))
+        m_list.set_found(model_name, serial_number, found_settings());
+    else
+        m_list.set_word(model_name, serial_number, not_applied_word::none);
+}
+
+void held_calibration_runs::note_left_to_give_back(const QString &model_name, const QString &serial_number,
+                                                   const found_settings &left)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_cut.contains(display_key(model_name, serial_number)))
+        m_list.set_found(model_name, serial_number, left);
 }
 
 int held_calibration_runs::keep_found(const QString &model_name, const QString &serial_number,

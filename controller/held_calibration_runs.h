@@ -52,8 +52,13 @@ public:
     // nothing); none when no crash cut a task on it off, or it was given
     // back since.
     std::optional<found_settings> cut_run(const QString &model_name, const QString &serial_number) const;
-    // The cut task's settings are back on the display: what it found goes.
+    // The cut task's settings are back on the display: what it found goes,
+    // and with it the display, unless a job on it is under way (its end
+    // lets go of it).
     void note_given_back(const QString &model_name, const QString &serial_number);
+    // A give-back the display did not take whole: |left| is what is not yet
+    // back on it, kept until a later job gives it back.
+    void note_left_to_give_back(const QString &model_name, const QString &serial_number, const found_settings &left);
     // What the running task on a noted display found so far (empty once the
     // task is over); returns once the file holds it, before the change that
     // grew it goes out. 0, or the code of the file's write.

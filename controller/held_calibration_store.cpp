@@ -2,6 +2,7 @@
 
 #include "colour/stream_record.h"
 #include "display_protocol/basic_monitor.h"
+#include "display_protocol/found_controls.h"
 #include "shell/folders.h"
 #include "shell/kept_copy.h"
 #include "shell/regular_file.h"
@@ -24,7 +25,6 @@ constexpr qint64 kSmallestFirstVersionEntryBytes = 2 * 4;
 constexpr qint64 kSmallestFoundEntryBytes = kSmallestEntryBytes + 2 * 4;
 // Code, whether found, value, why not.
 constexpr qint64 kFoundControlBytes = 4 * 4;
-constexpr qint32 kLargestControlValue = 0xFFFF; // one 16-bit word on the wire
 
 bool is_listed_word(qint32 word)
 {
@@ -41,23 +41,24 @@ bool is_unread_reason(qint32 status)
     return status == basic_monitor::kNotSupported || status == basic_monitor::kEarlierValueUnread;
 }
 
-// One found control as written; false for anything the writer does not write.
+// One found control as written; false for anything the writer does not
+// write, a control no run keeps or a value it cannot hold among them.
 bool read_found_control(QDataStream &stream, found_settings::control &control)
 {
     qint32 code = 0, known = 0, value = 0, unread = 0;
     stream >> code >> known >> value >> unread;
-    if (stream.status() != QDataStream::Ok || code < 0 || code > kLargestControlValue || !is_flag(known))
+    if (stream.status() != QDataStream::Ok || !is_flag(known))
         return false;
     control.code = code;
     if (known) {
-        if (value < 0 || value > kLargestControlValue || unread != 0)
+        if (unread != 0)
             return false;
         control.value = value;
     } else if (value != 0 || !is_unread_reason(unread)) {
         return false;
     }
     control.unread = unread;
-    return true;
+    return found_controls::keeps(control);
 }
 
 bool read_found(QDataStream &stream, found_settings &found)

@@ -2,6 +2,7 @@
 
 #include "display_protocol/basic_monitor.h"
 #include "display_protocol/control_codes.h"
+#include "display_protocol/found_controls.h"
 #include "display_protocol/link_status.h"
 
 #include <algorithm>
@@ -33,11 +34,6 @@ template <std::size_t N>
 bool listed(const int (&codes)[N], int code)
 {
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
-}
-
-bool recorded(int code)
-{
-    return !listed(kPatternLevels, code) && !listed(kEngineProcedureCommands, code);
 }
 
 // What a give-back says of a control whose read before its first write
@@ -80,6 +76,11 @@ private:
 
 } // namespace
 
+bool link_change_record::records(int code)
+{
+    return !listed(kPatternLevels, code) && !listed(kEngineProcedureCommands, code);
+}
+
 int link_change_record::written_at(int code) const
 {
     for (int i = 0; i < m_changes.size(); ++i)
@@ -90,18 +91,18 @@ int link_change_record::written_at(int code) const
 
 bool link_change_record::needs_found_value(int code) const
 {
-    return m_giving_back && recorded(code) && !m_read.contains(code) && written_at(code) < 0;
+    return m_giving_back && records(code) && !m_read.contains(code) && written_at(code) < 0;
 }
 
 void link_change_record::note_read(int code, int value)
 {
-    if (recorded(code) && written_at(code) < 0)
+    if (records(code) && written_at(code) < 0)
         m_read.insert(code, value);
 }
 
 void link_change_record::note_unread(int code, int status)
 {
-    if (recorded(code) && written_at(code) < 0)
+    if (records(code) && written_at(code) < 0)
         m_unread.insert(code, unread_status(status));
 }
 
@@ -109,7 +110,7 @@ void link_change_record::note_write(int code, int value)
 {
     if (code == control_code::kEngineState)
         m_unrestorable = true;
-    if (!recorded(code))
+    if (!records(code))
         return;
     const int at = written_at(code);
     if (at >= 0) {
@@ -134,9 +135,13 @@ found_settings::control link_change_record::found_before(int code) const
 
 void link_change_record::note_coming_write(int code)
 {
-    if (!m_giving_back || !recorded(code) || written_at(code) >= 0)
+    if (!m_giving_back || !records(code) || written_at(code) >= 0)
         return;
     const found_settings::control found = found_before(code);
+    // Nothing else can be read back after a crash; the run's own give-back
+    // still has it.
+    if (!found_controls::keeps(found))
+        return;
     const int kept = m_found.index_of(code);
     if (kept >= 0 && m_found.controls.at(kept) == found)
         return;
@@ -186,7 +191,7 @@ bool link_change_record::give_back(basic_monitor &link)
     return !m_lost;
 }
 
-int link_change_record::write_back(basic_monitor &link)
+void link_change_record::write_back(basic_monitor &link)
 {
     const QList<change> changes = std::exchange(m_changes, {});
     const bool saved = std::exchange(m_saved, false);
@@ -226,7 +231,6 @@ int link_change_record::write_back(basic_monitor &link)
         whole = false;
     }
     m_lost = m_lost || !whole;
-    return unanswered;
 }
 
 void link_change_record::switch_patches_off(basic_monitor &link)
@@ -243,22 +247,55 @@ void link_change_record::switch_patches_off(basic_monitor &link)
     }
 }
 
-int link_change_record::give_back_cut_run(basic_monitor &link, const found_settings &found)
+link_change_record::cut_give_back link_change_record::give_back_cut_run(basic_monitor &link,
+                                                                        const found_settings &found)
 {
-    link_change_record cut;
-    for (const found_settings::control &c : found.controls)
-        cut.m_changes << change{c.code, c.value, c.unread, kPatchOff};
-    cut.m_saved = found.saved;
-    if (const int unanswered = cut.write_back(link))
-        return unanswered;
+    cut_give_back back;
+    back.left = found;
     const own_writes own(link);
+    while (!back.left.controls.isEmpty()) {
+        const found_settings::control &c = back.left.controls.constLast();
+        // A control whose earlier value no read found cannot go back; a
+        // generator goes off all the same.
+        if (c.value || listed(kPatchGenerators, c.code)) {
+            const int status = write_found(link, c.code, c.value);
+            if (status != link_status::kOk) {
+                back.status = status;
+                back.control = c.code;
+                return back;
+            }
+        }
+        back.left.controls.removeLast();
+    }
+    if (back.left.saved) {
+        if (const int status = link.save_current_settings()) {
+            back.status = status;
+            back.control = kSaveControl;
+            return back;
+        }
+        back.left.saved = false;
+    }
     for (const int generator : kPatchGenerators) {
         if (found.index_of(generator) >= 0)
             continue;
-        uint off = kPatchOff;
-        const int status = link.set_vcp(generator, off);
-        if (!answered(status))
-            return status;
+        if (const int status = write_found(link, generator, std::nullopt)) {
+            back.status = status;
+            back.control = generator;
+            return back;
+        }
     }
-    return link_status::kOk;
+    return back;
+}
+
+int link_change_record::write_found(basic_monitor &link, int code, std::optional<int> value)
+{
+    uint written = static_cast<uint>(value.value_or(kPatchOff));
+    const int status = link.set_vcp(code, written);
+    if (code == control_code::kEngineSwitch && status == link_status::kOk)
+        link.settle_engine_switch();
+    // A generator switched off with no value found may be one the display
+    // lacks; a value found is back only once the display took it.
+    if (!value && status == basic_monitor::kNotSupported)
+        return link_status::kOk;
+    return status;
 }

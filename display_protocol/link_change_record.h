@@ -37,6 +37,10 @@ public:
     void keep_found_with(std::function<void(const found_settings &)> keeper) { m_keeper = std::move(keeper); }
     const found_settings &found() const { return m_found; }
 
+    // Whether a write of |code| is recorded: the patch generators' level
+    // registers and the engine's procedure commands are not.
+    static bool records(int code);
+
     // --- what the link notes, while the record is open on it ---------------
     // Whether a write of |code| needs a read first to learn what it changes.
     bool needs_found_value(int code) const;
@@ -90,13 +94,23 @@ public:
 
     // For a display whose task a crash cut off, before the next task changes
     // it: writes back what the cut task found (|found|, as its keeper kept
-    // it), as give_back does, and then switches off each patch generator
-    // |found| does not name: what the cut task did with it is not known, and
-    // off is the display's known state, in which a sensor can be found. A
-    // write the display answers without taking (a control it lacks) is
-    // passed over. 0, or the error of the first write the display left
-    // unanswered, after which nothing more is sent.
-    static int give_back_cut_run(basic_monitor &link, const found_settings &found);
+    // it), the last changed first, with the settle of the engine switch and
+    // the save where the task saved, and then switches off each patch
+    // generator |found| does not name: what the cut task did with it is not
+    // known, and off is the display's known state, in which a sensor can be
+    // found. A value is back only once the display took its write (a
+    // generator switched off with no value found may also be one the
+    // display answers it lacks); the first write it did not take ends the
+    // give-back, one attempt each, also after a stop. Nothing it writes is
+    // recorded.
+    static constexpr int kSaveControl = -1;
+    struct cut_give_back
+    {
+        int status = 0;    // 0, or the status of the write the display did not take
+        int control = 0;   // that write's control, kSaveControl for the save
+        found_settings left; // what is not yet back on the display
+    };
+    static cut_give_back give_back_cut_run(basic_monitor &link, const found_settings &found);
 
 private:
     struct change
@@ -113,9 +127,11 @@ private:
     // why none was found.
     found_settings::control found_before(int code) const;
     void note_give_back_status(int status);
-    // give_back's writes: the error of the write (or save) the display left
-    // unanswered, else 0.
-    int write_back(basic_monitor &link);
+    // give_back's writes; after one the display left unanswered, no more.
+    void write_back(basic_monitor &link);
+    // One write of give_back_cut_run: 0 once the display holds |value| (off
+    // for none) in |code|, else the write's status.
+    static int write_found(basic_monitor &link, int code, std::optional<int> value);
 
     QHash<int, int> m_read;   // the last value read of each control not yet written
     QHash<int, int> m_unread; // why the last read found none, of each control not yet written

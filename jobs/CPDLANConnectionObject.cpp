@@ -5,6 +5,7 @@
 #include "display_protocol/wait_service.h"
 #include "jobs/calibration_hold.h"
 #include "jobs/calibration_status_kind.h"
+#include "jobs/cut_run_words.h"
 #include "jobs/job_step_plan.h"
 #include "jobs/job_task_type.h"
 #include "jobs/worker_task_table.h"
@@ -78,6 +79,12 @@ int CPDLANConnectionObject::connect_and_run(bool identify)
             return status;
         }
     }
+    if (stop_requested())
+        return JOB_RESULT_STOPPED;
+    // What a crash left on the display is not what any task should find,
+    // nor give back.
+    if (const int status = give_back_cut_run())
+        return status;
     return run_task_list();
 }
 
@@ -108,13 +115,11 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
     const give_back_moment back = gives_back(task, m_tasks);
     if (back != give_back_moment::never) {
         m_changes.prepare_give_back();
-        if (m_run_note.runs)
+        if (m_run_note.under_way)
             m_changes.keep_found_with([this](const found_settings &found) { keep_found(found); });
     }
-    // What a crash left on the display is not what this task should find,
-    // nor give back.
-    int status = give_back_cut_run();
-    if (status == 0) {
+    int status = 0;
+    {
         const basic_monitor::change_recording recording(*m_link, &m_changes);
         status = operation(*this);
     }
@@ -129,7 +134,7 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
         m_changes.switch_patches_off(*m_link);
     }
     // The task is over: what it found is no longer what a crash would cut.
-    if (m_run_note.runs && !m_changes.found().empty())
+    if (m_run_note.under_way && !m_changes.found().empty())
         keep_found(found_settings());
     job_parameters_block &out = m_job.job_parameters;
     const calibration_hold left = calibration_hold_after(task, status, m_changes, m_job, m_tasks);
@@ -142,13 +147,21 @@ int CPDLANConnectionObject::give_back_cut_run()
     const calibration_run_note &note = m_run_note;
     if (!note.runs)
         return 0;
-    const std::optional<found_settings> cut = note.runs->cut_run(note.model_name, note.serial_number);
+    // The display the job found at its link, once it asked; else the one
+    // its note names.
+    const QString model_name = m_identified ? m_job.job_parameters.model_name : note.model_name;
+    const QString serial_number = m_identified ? m_job.job_parameters.serial_number : note.serial_number;
+    const std::optional<found_settings> cut = note.runs->cut_run(model_name, serial_number);
     if (!cut)
         return 0;
-    const int status = link_change_record::give_back_cut_run(*m_link, *cut);
-    if (status == 0)
-        note.runs->note_given_back(note.model_name, note.serial_number);
-    return status;
+    const link_change_record::cut_give_back back = link_change_record::give_back_cut_run(*m_link, *cut);
+    if (back.status == 0) {
+        note.runs->note_given_back(model_name, serial_number);
+        return 0;
+    }
+    note.runs->note_left_to_give_back(model_name, serial_number, back.left);
+    m_job.job_parameters.error_text = cut_run_not_given_back_text(back.control, back.status);
+    return back.status;
 }
 
 void CPDLANConnectionObject::keep_found(const found_settings &found)

@@ -120,9 +120,11 @@ private:
     // Runs |operation|, a task that may change the display's calibration,
     // with the change record open, and tells what it left on the display.
     int run_calibration_writer(qint32 task, worker_task_operation operation);
-    // Before the first task that changes a display a crash cut a task on
-    // off: gives back what that task found. 0, or the error of a write the
-    // display left unanswered.
+    // Before the first task of a job that gives back what a crash left
+    // (calibration_run_note), on a display a crash cut a task on off: gives
+    // back what that task found, and keeps what the display did not take
+    // for the next job. 0, or the status of the write it did not take, with
+    // the job's error text saying which.
     int give_back_cut_run();
     // Keeps what the running task found with the note of the run, on the
     // disk before the change that grew it goes out.

@@ -7,6 +7,7 @@
 #include "controller/master_globals.h"
 #include "jobs/calibration_hold.h"
 #include "jobs/job_list_item.h"
+#include "jobs/job_task_type.h"
 
 namespace {
 
@@ -65,6 +66,16 @@ bool changes_calibration(const job_list_item &job)
     return false;
 }
 
+// The road after a crash is to verify the wall: its jobs are the first to
+// reach a display a crash cut off. The operator's own tasks (the power, an
+// input, a test patch) go on whatever it shows, also on a display in standby
+// that takes no settings back.
+bool gives_back_cut_runs(const job_list_item &job)
+{
+    return changes_calibration(job) || job.has_task(JOB_TASK_CHECK_CAPABILITIES)
+           || job.has_task(JOB_TASK_CHECK_CAPABILITIES_FULL);
+}
+
 // Runs |use| with the program's wall, its list of displays that do not
 // hold their calibration and its list of runs under way; nothing without a
 // controller.
@@ -99,20 +110,22 @@ calibration_run_note program_calibration_run_note(const job_list_item &job)
     calibration_run_note note;
     with_program_lists([&job, &note](const layout_manager &layout, held_calibration_store &,
                                      held_calibration_runs &runs) {
-        if (changes_calibration(job) && display_of(job, layout, note.model_name, note.serial_number))
+        if (gives_back_cut_runs(job) && display_of(job, layout, note.model_name, note.serial_number)) {
             note.runs = &runs;
+            note.under_way = changes_calibration(job);
+        }
     });
     return note;
 }
 
 void write_calibration_run_note(const calibration_run_note &note)
 {
-    if (note.runs)
+    if (note.runs && note.under_way)
         note.runs->note_start(note.model_name, note.serial_number);
 }
 
 void clear_calibration_run_note(const calibration_run_note &note)
 {
-    if (note.runs)
+    if (note.runs && note.under_way)
         note.runs->note_end(note.model_name, note.serial_number);
 }

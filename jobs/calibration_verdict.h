@@ -26,13 +26,15 @@ void apply_calibration_verdict(const job_list_item &job, const layout_manager &l
 void apply_program_calibration_verdict(const job_list_item &job);
 
 // The display whose calibration a job changes, noted as under way while the
-// job runs (held_calibration_runs); none for a job whose tasks write no
-// calibration.
+// job runs (held_calibration_runs); and the list of runs under way, for the
+// jobs that first give back what a crash left on their display (those that
+// change its calibration or verify it). No list for other jobs.
 struct calibration_run_note
 {
-    held_calibration_runs *runs = nullptr; // null: nothing to note
+    held_calibration_runs *runs = nullptr; // null: no list to note in or to give back from
     QString model_name;
     QString serial_number;
+    bool under_way = false; // noted as under way while the job runs
 };
 
 // The note of a job that is starting, for the display it names, else the

@@ -356,6 +356,31 @@ private slots:
             << with_bytes(found_list_file(kFirst, {}), 52, "7FFFFFFF") << -1503 << unreadable;
         QTest::newRow("found: cut short")
             << found_list_file(kFirst, {{0x10, 1, 5, 0}}).chopped(6) << -1503 << unreadable;
+        // Controls no run that keeps what it found writes: given back, each
+        // would do what no task did.
+        QTest::newRow("found: the power") << found_list_file(kFirst, {{0xD6, 1, 4, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: power saving") << found_list_file(kFirst, {{0xE1, 1, 1, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: the input") << found_list_file(kFirst, {{0x60, 1, 17, 0}}) << -1503 << unreadable;
+        // The green gain with one bit lost.
+        QTest::newRow("found: factory colour defaults")
+            << found_list_file(kFirst, {{0x08, 1, 1, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: an engine procedure")
+            << found_list_file(kFirst, {{0x1017, 1, 13, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: the engine's state") << found_list_file(kFirst, {{0x1018, 1, 1, 0}}) << -1503
+                                                   << unreadable;
+        QTest::newRow("found: a control no read can find")
+            << found_list_file(kFirst, {{0xD6, 0, 0, unread}}) << -1503 << unreadable;
+        QTest::newRow("found: a listed control after another")
+            << found_list_file(kFirst, {{0x10, 1, 5, 0}, {0x60, 1, 17, 0}}) << -1503 << unreadable;
+        // Values the control cannot hold.
+        QTest::newRow("found: a patch neither on nor off")
+            << found_list_file(kFirst, {{0x2C3, 1, 0, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: the engine's patch beyond on")
+            << found_list_file(kFirst, {{0x2C8, 1, 3, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: the engine switch neither on nor off")
+            << found_list_file(kFirst, {{0x1147, 1, 0, 0}}) << -1503 << unreadable;
+        QTest::newRow("found: a white point beyond 1")
+            << found_list_file(kFirst, {{0x1052, 1, 1001, 0}}) << -1503 << unreadable;
     }
     void refused_files_are_kept_aside()
     {
@@ -774,6 +799,20 @@ private slots:
         QCOMPARE(next_start.cut_run(kFirst.first, kFirst.second), std::optional<found_settings>(found));
         QCOMPARE(words_on_disk(m_path).keys(), QList<QString>{kFirst.second});
 
+        // A give-back the display took in part keeps the rest, and the
+        // display, noted.
+        found_settings left = found;
+        left.controls.removeLast();
+        next_start.note_left_to_give_back(kFirst.first, kFirst.second, left);
+        QCOMPARE(next_start.wait_for_file(), 0);
+        QCOMPARE(next_start.cut_run(kFirst.first, kFirst.second), std::optional<found_settings>(left));
+        {
+            held_calibration_store not_held_again(m_path + QStringLiteral(".again"));
+            held_calibration_runs after_another_crash(m_path);
+            QCOMPARE(after_another_crash.load_into(not_held_again), 0);
+            QCOMPARE(after_another_crash.cut_run(kFirst.first, kFirst.second), std::optional<found_settings>(left));
+        }
+
         QCOMPARE(next_start.note_start(kFirst.first, kFirst.second), 0);
         next_start.note_given_back(kFirst.first, kFirst.second);
         QVERIFY(!next_start.cut_run(kFirst.first, kFirst.second));
@@ -781,6 +820,29 @@ private slots:
         QCOMPARE(next_start.wait_for_file(), 0);
         QCOMPARE(next_start.size(), 0);
         QCOMPARE(read_file(m_path), list_file({}));
+    }
+
+    // A job that only verifies the display gives back what a crash left
+    // with no run of its own noted: the display leaves the list at once.
+    void a_cut_run_given_back_by_a_job_not_noted_leaves_the_list()
+    {
+        found_settings found;
+        found.controls << found_settings::control{0x2C3, 1, 0};
+        {
+            held_calibration_runs runs(m_path);
+            QCOMPARE(runs.note_start(kFirst.first, kFirst.second), 0);
+            QCOMPARE(runs.note_start(kSecond.first, kSecond.second), 0);
+            QCOMPARE(runs.keep_found(kFirst.first, kFirst.second, found), 0);
+        } // the crash
+        held_calibration_store not_held(m_path + QStringLiteral(".not-held"));
+        held_calibration_runs next_start(m_path);
+        QCOMPARE(next_start.load_into(not_held), 0);
+        next_start.note_given_back(kFirst.first, kFirst.second);
+        QCOMPARE(next_start.wait_for_file(), 0);
+        QVERIFY(!next_start.cut_run(kFirst.first, kFirst.second));
+        QCOMPARE(QStringList(words_on_disk(m_path).keys()), QStringList{kSecond.second});
+        // The word the crash gave stays until a restore or a calibration.
+        QVERIFY(not_held.not_held(kFirst.first, kFirst.second));
     }
 
     // A list written before runs kept what they found: its displays are cut

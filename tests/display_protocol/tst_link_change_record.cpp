@@ -645,7 +645,9 @@ private slots:
         l.force(kBrightness, 0);
         l.force(kPatchGenerator, 2);
         l.m.clear_log();
-        QCOMPARE(link_change_record::give_back_cut_run(l.m.monitor, found), 0);
+        const link_change_record::cut_give_back back = link_change_record::give_back_cut_run(l.m.monitor, found);
+        QCOMPARE(back.status, 0);
+        QCOMPARE(back.left, found_settings());
         QCOMPARE(l.frames(), frames);
         QCOMPARE(l.control(kBrightness), brightness);
         QCOMPARE(l.control(kPatchGenerator), patch);
@@ -663,11 +665,118 @@ private slots:
         wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
         l.m.display([](sim_display &d) { d.fault = {sim_fault_kind::silent}; });
         l.m.clear_log();
-        const int status = link_change_record::give_back_cut_run(l.m.monitor, found);
+        const link_change_record::cut_give_back back = link_change_record::give_back_cut_run(l.m.monitor, found);
         expect_answering_displays();
         l.m.display([](sim_display &d) { d.fault = {}; });
-        QCOMPARE(status, int(link_status::kNoByte));
+        QCOMPARE(back.status, int(link_status::kNoByte));
+        QCOMPARE(back.control, kBrightness);
+        QCOMPARE(back.left, found);
         QCOMPARE(l.frames(), QList<QByteArray>{write_frame(kBrightness, 63)});
+    }
+
+    // A write the display answers without taking it (an error, or that it
+    // lacks the control) leaves that value, and every one before it, not
+    // given back: the give-back ends there and says which. A generator
+    // switched off with no value found may be one the display lacks.
+    void a_write_the_display_does_not_take_ends_the_give_back_data()
+    {
+        using answer = sim_display::write_refusal::answer_kind;
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::addColumn<int>("left"); // how many of the found controls are not back
+        const QByteArray brightness = write_frame(kBrightness, 63);
+        const QByteArray patch_off = write_frame(kPatchGenerator, 1);
+        const QByteArray engine_off = write_frame(kEnginePatchGenerator, 1);
+        const int refused = link_status::kRefused;
+        const int unsupported = basic_monitor::kNotSupported;
+        QTest::newRow("brightness, error answer")
+            << kModel << kBrightness << int(answer::refused) << refused << QList<QByteArray>{brightness} << 2;
+        QTest::newRow("brightness, not supported")
+            << kModel << kBrightness << int(answer::unsupported) << unsupported << QList<QByteArray>{brightness} << 2;
+        QTest::newRow("patch, error answer") << kModel << kPatchGenerator << int(answer::refused) << refused
+                                             << QList<QByteArray>{brightness, patch_off} << 1;
+        QTest::newRow("patch, not supported") << kModel << kPatchGenerator << int(answer::unsupported)
+                                              << unsupported << QList<QByteArray>{brightness, patch_off} << 1;
+        // Found values all back; the generator the run did not note is not off.
+        QTest::newRow("the engine's patch, error answer")
+            << kEngineModel << kEnginePatchGenerator << int(answer::refused) << refused
+            << QList<QByteArray>{brightness, patch_off, engine_off} << 0;
+        QTest::newRow("the engine's patch, not supported")
+            << kEngineModel << kEnginePatchGenerator << int(answer::unsupported) << 0
+            << QList<QByteArray>{brightness, patch_off, engine_off} << 0;
+    }
+    void a_write_the_display_does_not_take_ends_the_give_back()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(int, refused);
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        QFETCH(QList<QByteArray>, frames);
+        QFETCH(int, left);
+        recorded_link l(model);
+        QVERIFY_FIXTURE(l);
+        found_settings found;
+        found.controls << found_settings::control{kPatchGenerator, 1, 0} << found_settings::control{kBrightness, 63, 0};
+        l.force(kBrightness, 0);
+        l.force(kPatchGenerator, 2);
+        l.m.display([&](sim_display &d) {
+            d.refused_writes = {quint16(refused), sim_display::write_refusal::kAnyValue, sim_fault::kForever,
+                                sim_display::write_refusal::answer_kind(answer)};
+        });
+        l.m.clear_log();
+        const link_change_record::cut_give_back back = link_change_record::give_back_cut_run(l.m.monitor, found);
+        l.m.display([](sim_display &d) { d.refused_writes = {}; });
+        QCOMPARE(l.frames(), frames);
+        QCOMPARE(back.status, status);
+        QCOMPARE(back.control, status == 0 ? 0 : refused);
+        found_settings not_back;
+        not_back.controls = found.controls.mid(0, left);
+        QCOMPARE(back.left, not_back);
+        // What it did not take is as the crash left it.
+        QCOMPARE(l.control(kBrightness), left == 2 ? 0 : 63);
+        QCOMPARE(l.control(kPatchGenerator), left >= 1 ? 2 : 1);
+    }
+
+    // A save the display refuses keeps the save to be made again; the
+    // values it took are back.
+    void a_save_the_display_refuses_is_left_to_make()
+    {
+        recorded_link l(kModel);
+        QVERIFY_FIXTURE(l);
+        found_settings found;
+        found.controls << found_settings::control{kBrightness, 63, 0};
+        found.saved = true;
+        // The brightness is answered, the save is not taken.
+        l.m.display([](sim_display &d) { d.fault = {sim_fault_kind::refuse_be, 1, 1}; });
+        l.m.clear_log();
+        const link_change_record::cut_give_back back = link_change_record::give_back_cut_run(l.m.monitor, found);
+        l.m.display([](sim_display &d) { d.fault = {}; });
+        QCOMPARE(l.frames(), (QList<QByteArray>{write_frame(kBrightness, 63), QByteArray("A0C")}));
+        QCOMPARE(back.status, int(link_status::kRefused));
+        QCOMPARE(back.control, link_change_record::kSaveControl);
+        found_settings left;
+        left.saved = true;
+        QCOMPARE(back.left, left);
+    }
+
+    // A generator whose state no read found goes off, and a display that
+    // answers it lacks it has nothing to switch off.
+    void a_generator_found_unread_goes_off_where_the_display_has_it()
+    {
+        recorded_link l(kModel);
+        QVERIFY_FIXTURE(l);
+        found_settings found;
+        found.controls << found_settings::control{kEnginePatchGenerator, std::nullopt, basic_monitor::kNotSupported}
+                       << found_settings::control{kPatchGenerator, std::nullopt, basic_monitor::kEarlierValueUnread};
+        l.force(kPatchGenerator, 2);
+        l.m.clear_log();
+        const link_change_record::cut_give_back back = link_change_record::give_back_cut_run(l.m.monitor, found);
+        QCOMPARE(back.status, 0);
+        QCOMPARE(l.frames(), (QList<QByteArray>{write_frame(kPatchGenerator, 1), write_frame(kEnginePatchGenerator, 1)}));
+        QCOMPARE(l.control(kPatchGenerator), 1);
     }
 
 private:
