@@ -4,13 +4,18 @@
 // displays. A held key repeats into the window that has the keyboard.
 #include "app/window/Tessaline.h"
 #include "app/window/shutdown_marker.h"
+#include "controller/MasterControl.h"
+#include "controller/held_calibration_runs.h"
+#include "controller/held_calibration_store.h"
 #include "controller/layout_manager.h"
+#include "display_protocol/control_codes.h"
 #include "display_protocol/wait_service.h"
 #include "jobs/ui/KQ_multithreaded_operation_progress_dialog.h"
 #include "simulator/loopback_block.h"
 #include "tests/app/e2e/wall_road_fixture.h"
 #include "tests/app/window/progress_dialog_watch.h"
 #include "tests/app/window/project_parts.h"
+#include "tests/support/modal_box_answerer.h"
 #include "tests/support/named_process.h"
 
 #include <QLabel>
@@ -25,6 +30,9 @@ constexpr int kRows = 4;
 // A held key repeats 25 times a second once it has been down for a while.
 constexpr int kRepeatMs = 40;
 constexpr int kRepeatsIntoTheDialog = 4;
+constexpr int kPatchOff = 1;
+constexpr int kPatchOn = 2;
+constexpr int kOperatorsBrightness = 70;
 
 // Escape pressed on the next message box and held down. The window system
 // repeats it into the window that has the keyboard, each repeat a release and
@@ -142,6 +150,64 @@ private slots:
         QCOMPARE(dialogs.closed_by_watch(), 0);
         QCOMPARE(road::named<QLabel>(window, "verify_selected_displays_status_label")->text(),
                  QStringLiteral("Complete"));
+    }
+
+    // A crash cut a calibration of the first display off with its patch on
+    // and its backlight dark. After the restore, Verify All gives it back
+    // what it held before that run: no test patch stays on the wall, and
+    // the display leaves the list of runs under way.
+    void verify_all_after_a_crash_leaves_no_patch_on_the_wall()
+    {
+        wall_road road;
+        QVERIFY2(road.build_lan_wall(2, 2, {"VW-5530Q"}), qPrintable(road.error()));
+        QVERIFY2(road.attach_sensor(), qPrintable(road.error()));
+        project_parts project;
+        project.layout.create_layout(2, 2, 1, 0, loopback_block::address(1), display_layout_item::kLan, false, true,
+                                     false, true, display_layout_item::kLandscape);
+        QVERIFY(QDir().mkpath(road.app().backups_folder()));
+        QCOMPARE(project.write(road.app().backups_folder() + QStringLiteral("~tslw_backup_wall_2026-01-05T101010.tslw")),
+                 0);
+        shutdown_marker::write(true);
+        const int first = road.handles().first();
+        const auto identity = road.wall().with_display(first, [](sim_display &d) {
+            d.controls.force(control_code::kPatchGenerator, kPatchOn);
+            d.controls.force(control_code::kBrightness, 0);
+            return qMakePair(QString::fromLatin1(d.model_name), QString::fromLatin1(d.serial_number));
+        });
+        found_settings found;
+        found.controls << found_settings::control{control_code::kPatchGenerator, kPatchOff, 0}
+                       << found_settings::control{control_code::kBrightness, kOperatorsBrightness, 0};
+        {
+            held_calibration_store runs(held_calibration_store::runs_under_way_path());
+            runs.set_word(identity.first, identity.second, not_applied_word::restorable);
+            runs.set_found(identity.first, identity.second, found);
+            QCOMPARE(runs.wait_for_file(), 0);
+        }
+        // What the start reads.
+        MasterControl &program = road.app().wall().controller();
+        QCOMPARE(program.getRunsUnderWay()->load_into(*program.getHeldCalibrations()), 0);
+
+        Tessaline &window = road.window();
+        QVERIFY(window.previous_run_unclean());
+        {
+            // The restore's box is closed as it comes.
+            const modal_box_answerer boxes;
+            const utility_names_lock names;
+            window.start_check_calibration_sensor();
+            QTRY_COMPARE(boxes.seen().size(), 1);
+            QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("~tslw_backup_wall")),
+                     qPrintable(boxes.seen().first().text));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        progress_dialog_watch dialogs;
+        road::click(window, "verify_displays_pushButton");
+        QCOMPARE(road.layout().get_connected_display_indexes(false, true).size(), 4);
+        QCOMPARE(dialogs.closed_by_watch(), 0);
+        QCOMPARE(road.control(first, control_code::kPatchGenerator), kPatchOff);
+        QCOMPARE(road.control(first, control_code::kBrightness), kOperatorsBrightness);
+        QVERIFY(!program.getRunsUnderWay()->cut_run(identity.first, identity.second));
+        QCOMPARE(program.getRunsUnderWay()->wait_for_file(), 0);
+        QCOMPARE(program.getRunsUnderWay()->size(), 0);
     }
 };
 
