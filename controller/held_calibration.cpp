@@ -73,14 +73,19 @@ const list_texts kListTexts[] = {
                                            "\"Calibration not applied\" only while the program runs: after a crash "
                                            "or a restart it would read \"Calibrated\".")},
     {QT_TRANSLATE_NOOP("held_calibration", "The list of displays whose calibration a job was changing"),
-     QT_TRANSLATE_NOOP("held_calibration", "If the program ended in the middle of a calibration, a table upload, a "
-                                           "restore or an engine set-up, the display it was changing may have been "
-                                           "left half changed, yet reads \"Calibrated\": verify the displays "
-                                           "(Verify All) and restore the calibration (Restore Calibration) of any "
-                                           "display that does not look as calibrated, or calibrate it again."),
-     QT_TRANSLATE_NOOP("held_calibration", "Should the program end (a crash) before those jobs do, the next start "
-                                           "will not know which displays they were changing: a display left half "
-                                           "changed would read \"Calibrated\".")},
+     QT_TRANSLATE_NOOP("held_calibration", "If the program ended in the middle of a calibration, a measurement, a "
+                                           "table upload, a restore or an engine set-up, the display it was changing may have been "
+                                           "left half changed, yet reads \"Calibrated\" and is not given back the "
+                                           "settings it held before: look on the wall for a test patch or a dark "
+                                           "display, verify the displays (Verify All) and restore the calibration "
+                                           "(Restore Calibration) of any display that does not look as calibrated, "
+                                           "or calibrate it again."),
+     QT_TRANSLATE_NOOP("held_calibration", "Until it is written, the next start would not know which displays the "
+                                           "jobs were changing, nor what each held before: after a crash, a display "
+                                           "left half changed would read \"Calibrated\" and not be given its "
+                                           "earlier settings back; a test patch or a dark backlight a job left "
+                                           "would stay on it until set back by hand. The "
+                                           "changes still go out to the displays.")},
 };
 
 const list_texts &texts_of(held_calibration_list list)

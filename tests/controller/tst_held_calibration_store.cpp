@@ -527,8 +527,10 @@ private slots:
         for (held_calibration_list list : {held_calibration_list::not_applied, held_calibration_list::runs_under_way}) {
             const QString meaning = list == held_calibration_list::not_applied
                                         ? QStringLiteral("calibrate it again or restore its calibration.")
-                                        : QStringLiteral("verify the displays (Verify All) and restore the "
-                                                         "calibration (Restore Calibration)");
+                                        : QStringLiteral("is not given back the settings it held before: look "
+                                                         "on the wall for a test patch or a dark display, verify "
+                                                         "the displays (Verify All) and restore the calibration "
+                                                         "(Restore Calibration)");
             QTest::addRow("%s, random bytes", list_name(list)) << list << QStringLiteral("random bytes") << -1502
                                                                 << QString() << meaning;
             QTest::addRow("%s, a folder in its place", list_name(list))

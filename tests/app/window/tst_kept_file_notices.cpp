@@ -268,9 +268,11 @@ void tst_kept_file_notices::what_a_failure_says()
                             "the program runs: after a crash or a restart it would read \"Calibrated\"."));
     QCOMPARE(notices.write_failed(kRuns, QStringLiteral("Permission denied")),
              QStringLiteral("The list of displays whose calibration a job was changing could not be written to "
-                            "\"/d/calibration-runs-under-way.dat\": Permission denied. Should the program end (a "
-                            "crash) before those jobs do, the next start will not know which displays they were "
-                            "changing: a display left half changed would read \"Calibrated\"."));
+                            "\"/d/calibration-runs-under-way.dat\": Permission denied. Until it is written, the "
+                            "next start would not know which displays the jobs were changing, nor what each held "
+                            "before: after a crash, a display left half changed would read \"Calibrated\" and not "
+                            "be given its earlier settings back; a test patch or a dark backlight a job left would "
+                            "stay on it until set back by hand. The changes still go out to the displays."));
     QCOMPARE(notices.write_failed(QStringLiteral("/p/wall.tslw"), QStringLiteral("File too large")),
              QStringLiteral("Backup copies of wall.tslw cannot be written. The system says: File too large. Should "
                             "the program end (a crash) before a copy is written, the newest backup copy the next "

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -74,6 +73,24 @@ bool write_file(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The bytes this process's reads have returned so far, in all its threads;
+// -1 where the system does not count them.
+qint64 bytes_read_by_process()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = "rchar:";
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            bool ok = false;
+            const qint64 count = line.mid(key.size()).trimmed().toLongLong(&ok);
+            return ok ? count : -1;
+        }
+    }
+    return -1;
 }
 
 QString kept_notice(const QString &kept)
@@ -289,21 +306,28 @@ void tst_shutdown_marker::a_file_not_of_the_form_is_set_aside_as_damaged()
     QCOMPARE(notice, QString());
 }
 
-// 50 MB of random bytes, which were once read whole at every start: only
-// as far as the mark can reach, set aside and said at once.
+// 50 MB of random bytes, which were once read whole at every start: read
+// only as far as the mark can reach, set aside and said. Counted in the
+// bytes the process reads, not in time, which a fast machine would hide.
 void tst_shutdown_marker::fifty_megabytes_of_random_bytes_are_set_aside_at_once()
 {
     constexpr int kBytes = 50 * 1000 * 1000;
+    // QFile's buffer (16 KiB) and the read of the count itself many times
+    // over, yet a fiftieth of the file.
+    constexpr qint64 kMostRead = 1024 * 1024;
     QByteArray bytes(kBytes, Qt::Uninitialized);
     QRandomGenerator(20240501).fillRange(reinterpret_cast<quint32 *>(bytes.data()), kBytes / 4);
     QVERIFY(write_file(path(), bytes));
 
+    const qint64 readBefore = bytes_read_by_process();
+    if (readBefore < 0)
+        QSKIP("/proc/self/io cannot be read here: the bytes the read takes cannot be counted.");
     QString notice;
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(shutdown_marker::read(&notice));
-    const qint64 readMs = clock.elapsed();
-    QVERIFY2(readMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(readMs)));
+    const qint64 readAfter = bytes_read_by_process();
+    QVERIFY(readAfter >= readBefore);
+    QVERIFY2(readAfter - readBefore < kMostRead,
+             qPrintable(QStringLiteral("%1 bytes read of a file of %2").arg(readAfter - readBefore).arg(kBytes)));
     const QString kept = path() + QStringLiteral(".unreadable");
     QCOMPARE(notice, expected_notice(damaged(path()), kept_notice(kept)));
     QCOMPARE(QFileInfo(kept).size(), qint64(kBytes));
