@@ -85,10 +85,7 @@ bool keeps(const found_settings::control &control)
 QString name_of(qint32 code)
 {
     const found_control *row = row_of(code);
-    if (row && row->name)
-        return QCoreApplication::translate(kContext, row->name);
-    return QCoreApplication::translate(kContext, "setting 0x%1")
-        .arg(QString::number(code, 16).toUpper().rightJustified(3, QLatin1Char('0')));
+    return QCoreApplication::translate(kContext, row && row->name ? row->name : "setting");
 }
 
 } // namespace found_controls

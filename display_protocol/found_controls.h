@@ -19,7 +19,8 @@ namespace found_controls {
 // control on the list, its value (where it was found) in the control's range.
 bool keeps(const found_settings::control &control);
 bool listed(qint32 code);
-// The operator's name of |code| ("brightness", "setting 0x11B0").
+// The operator's name of |code| ("brightness"; "setting" for one the
+// display keeps to itself).
 QString name_of(qint32 code);
 
 } // namespace found_controls

@@ -108,13 +108,41 @@ QString answer_command(simulated_wall &wall, const QString &line)
     const int display = rest.section(QLatin1Char(' '), 0, 0).toInt(&numeric);
     if (verb == QLatin1String("fault"))
         return apply_fault(wall, rest) ? QStringLiteral("ok") : QStringLiteral("error bad fault: ") + rest;
-    if (verb != QLatin1String("serial") && verb != QLatin1String("table"))
+    if (verb != QLatin1String("serial") && verb != QLatin1String("table") && verb != QLatin1String("control")
+        && verb != QLatin1String("refuse"))
         return QStringLiteral("error unknown command: ") + line;
     if (!numeric || display < 0 || display >= wall.display_count())
         return QStringLiteral("error no display: ") + line;
     if (verb == QLatin1String("serial")) {
         const QByteArray serial = rest.section(QLatin1Char(' '), 1).toLatin1();
         wall.with_display(display, [&serial](sim_display &d) { d.serial_number = serial; });
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("control") || verb == QLatin1String("refuse")) {
+        bool hex = false;
+        const int code = rest.section(QLatin1Char(' '), 1, 1).toInt(&hex, 16);
+        if (!hex || code < 0 || code > 0xFFFF)
+            return QStringLiteral("error bad control: ") + line;
+        if (verb == QLatin1String("control")) {
+            // What the display holds in the control, as its state says (not asked over a link).
+            return wall.with_display(display, [display, code](sim_display &d) {
+                const sim_control *control = d.controls.find(quint16(code));
+                return control && control->supported
+                           ? QStringLiteral("control %1 %2 %3").arg(display).arg(code, 0, 16).arg(control->current)
+                           : QStringLiteral("control %1 %2 none").arg(display).arg(code, 0, 16);
+            });
+        }
+        // refuse DISPLAY CODE [refused|unsupported|off]
+        const QString how = rest.section(QLatin1Char(' '), 2, 2);
+        if (how == QLatin1String("off")) {
+            wall.refuse_writes(display, quint16(code), 0);
+            return QStringLiteral("ok");
+        }
+        if (!how.isEmpty() && how != QLatin1String("refused") && how != QLatin1String("unsupported"))
+            return QStringLiteral("error bad answer: ") + line;
+        wall.refuse_writes(display, quint16(code), sim_fault::kForever, sim_display::write_refusal::kAnyValue,
+                           how == QLatin1String("unsupported") ? sim_display::write_refusal::unsupported
+                                                               : sim_display::write_refusal::refused);
         return QStringLiteral("ok");
     }
     // The display's model, how often a table was made active, and the active table's length and digest.
@@ -187,7 +215,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("setting")});
     parser.addOption({QStringLiteral("control"),
                       QStringLiteral("Take commands on standard input, each answered on a line: "
-                                     "fault DISPLAY=KIND[:COUNT[:AFTER]], serial DISPLAY TEXT, table DISPLAY; "
+                                     "fault DISPLAY=KIND[:COUNT[:AFTER]], serial DISPLAY TEXT, table DISPLAY, "
+                                     "control DISPLAY CODE, refuse DISPLAY CODE [refused|unsupported|off]; "
                                      "the end of the input stops.")});
     parser.process(app);
 
