@@ -2,10 +2,11 @@
 // switches off the patch of the generator going out of use, ends with the
 // status of the write that failed (an error answer, a damaged reply, none at
 // all, a stop) and writes nothing new after it: a calibration that went on
-// without the engine could leave it working under a table calibration, and
-// the primaries would be measured in a generator the display may not show.
-// A display that answers it lacks the generator going out of use has no
-// patch there, and is switched all the same.
+// without the engine could leave it working under a table calibration, the
+// primaries would be measured in a generator the display may not show, and
+// Initialize through the engine called a display that has one a display
+// without it (-1022). A display that answers it lacks the generator going
+// out of use has no patch there, and is switched all the same.
 #include "calibration/calibration_task.h"
 #include "colour/CMonitorTracker.h"
 #include "controller/MasterControl.h"
@@ -31,7 +32,8 @@ namespace {
 
 using namespace control_code;
 
-const QByteArray kEngineModel = "VW-5540QE";
+const QByteArray kPlainModel = "VW-5530Q";   // no engine
+const QByteArray kEngineModel = "VW-5540QE"; // the same, with the engine
 const QByteArray kSwitchRead = "C1147";
 // A silent display is waited for this long (real time) per request.
 constexpr qint64 kSilentFloorMs = 200;
@@ -44,6 +46,7 @@ constexpr int kSendsOfOneRequest = 9;
 constexpr int kEngineOff = 1;
 constexpr int kEngineOn = 2;
 constexpr int kPatchOff = 1;
+constexpr int kNoEngine = -1022;
 constexpr int kGreySteps = 5;
 
 // One write of a switch, in one task, on the engine model.
@@ -65,6 +68,7 @@ const switch_case kCases[] = {
     {"Measure primaries, engine off", JOB_TASK_MEASURE_PRIMARIES, true, false, "E11470001", 5},
     {"Measure primaries, engine on", JOB_TASK_MEASURE_PRIMARIES, false, true, "E11470002", 5},
     {"Measure primaries, engine's patch off", JOB_TASK_MEASURE_PRIMARIES, true, false, "E02C80001", 4},
+    {"Initialize through the engine", JOB_TASK_INITIALIZE_DISPLAY_ENGINE, false, true, "E11470002", 2},
 };
 
 struct failure_row
@@ -104,6 +108,7 @@ private slots:
         expect_answering_displays();
         m_fixture = std::make_unique<wall_task_fixture>();
         QVERIFY2(m_fixture->ready(), qPrintable(m_fixture->error()));
+        m_plain = m_fixture->add_display(kPlainModel);
         m_engine = m_fixture->add_display(kEngineModel);
         QVERIFY2(m_engine >= 0, qPrintable(m_fixture->error()));
         QVERIFY(m_fixture->attach_sensor());
@@ -121,23 +126,30 @@ private slots:
     void init()
     {
         wall_task_fixture &f = *m_fixture;
-        f.wall().with_display(m_engine, [](sim_display &d) {
-            d.fault = sim_fault();
-            d.refused_writes = {};
-            d.lut = sim_lut_memory();
-            for (quint16 code : {kPatchGenerator, kEnginePatchGenerator}) {
-                d.controls.find(code)->read_only = false;
-                d.controls.force(code, kPatchOff);
-            }
-            d.controls.force(kBrightness, 50);
-        });
+        for (int display : {m_plain, m_engine}) {
+            f.wall().with_display(display, [](sim_display &d) {
+                d.fault = sim_fault();
+                d.refused_writes = {};
+                d.lut = sim_lut_memory();
+                for (quint16 code : {kPatchGenerator, kEnginePatchGenerator}) {
+                    if (sim_control *control = d.controls.find(code))
+                        control->read_only = false;
+                    d.controls.force(code, kPatchOff);
+                }
+                d.controls.force(kBrightness, 50);
+            });
+        }
         f.wall().clear_log();
         f.controller().records().Clear();
         f.controller().controller().setTarget(table_calibration::d65_power_target());
         expect_answering_displays();
     }
     // A hold the task never came to would turn the next task's replies.
-    void cleanup() { m_fixture->wall().release_reply(m_engine); }
+    void cleanup()
+    {
+        for (int display : {m_plain, m_engine})
+            m_fixture->wall().release_reply(display);
+    }
 
     void each_switch_in_each_task_data()
     {
@@ -207,6 +219,18 @@ private slots:
         QVERIFY(run->finished());
         QCOMPARE(run->error_code(), 0);
         QCOMPARE(f.writes(m_engine, kEngineSwitch).value(0), c.use_engine ? kEngineOn : kEngineOff);
+    }
+
+    // Only a display that answers it lacks the engine has none to switch on.
+    void a_display_without_the_engine_has_none_to_switch_on()
+    {
+        wall_task_fixture &f = *m_fixture;
+        const auto run = f.run(f.job(m_plain, {JOB_TASK_INITIALIZE_DISPLAY_ENGINE}));
+
+        QVERIFY(run->finished());
+        QCOMPARE(run->error_code(), kNoEngine);
+        QCOMPARE(run->result().job_parameters.error_text, error_code_text(kNoEngine));
+        QCOMPARE(f.writes(m_plain, kEngineSwitch), QList<int>());
     }
 
 private:
@@ -287,6 +311,7 @@ private:
 
     std::unique_ptr<wall_task_fixture> m_fixture;
     std::unique_ptr<installed_task> m_calibration;
+    int m_plain = -1;
     int m_engine = -1;
 };
 
