@@ -46,7 +46,9 @@ const char *const kForwardedSignals[][2] = {
 // engine on or off where the display has one, and writes nothing where it
 // has none. A display that cannot be asked whether it has one, or which
 // generator it shows, is no display without it: that read's failure is
-// returned, with nothing written. A switch that fails runs without the engine.
+// returned, with nothing written. A switch that fails is returned too, before
+// the run: an engine left on would work under a table calibration, and a
+// calibration meant for the engine would go into a table.
 int choose_engine(basic_monitor &link, const calibration_preferences &preferences, bool &engine)
 {
     engine = false;
@@ -57,10 +59,9 @@ int choose_engine(basic_monitor &link, const calibration_preferences &preference
         return 0;
     const bool wanted =
         preferences.display.use_engine && preferences.display.calibration_method == kCalibrationInTable;
-    int switched = 0;
-    if (const int status = switch_engine_clearing_patch(link, wanted, switched))
+    if (const int status = switch_engine_clearing_patch(link, wanted))
         return status;
-    engine = switched == 0 && wanted;
+    engine = wanted;
     return 0;
 }
 

@@ -12,7 +12,8 @@ class CPDLANConnectionObject;
 // any point, gives the display back everything it changed (the worker's
 // change record, open from the task's start), so that the job tells whether
 // the display is left as found. -1000 without a sensor; otherwise the first
-// error of the identification, the placement check or the run.
+// error of the identification, the placement check, the engine's switch
+// (switch_engine_clearing_patch: the run does not start) or the run.
 int calibrate_display(CPDLANConnectionObject &worker);
 
 // Installs calibrate_display as the worker's JOB_TASK_CALIBRATE; called once

@@ -54,14 +54,18 @@ public:
         }
         if (const int status = read_uniformity())
             return unanswered(status);
-        // A display that cannot be asked which generator it shows is no
-        // display without patterns.
+        // A display that cannot be asked which generator it shows, or that
+        // generator's pattern control, is no display without patterns: only
+        // its answer that it lacks the control is.
         bool engine_patches = false;
         if (const int status = engine_patch_generator_on(m_link, engine_patches))
             return unanswered(status);
         int pattern = 0;
-        if (m_link.get_vcp_2c8_or_2c3(pattern, engine_patches) != 0)
+        const int patterns = m_link.get_vcp_2c8_or_2c3(pattern, engine_patches);
+        if (patterns == basic_monitor::kNotSupported)
             return without_patterns();
+        if (patterns != 0)
+            return unanswered(patterns);
         set_verdict(kUsable);
         read_mac_address();
         return m_extended ? read_identity() : 0;

@@ -124,16 +124,21 @@ private:
 
     // The procedure needs the display's test pattern off; the worker gives
     // it back at the end, however the task ends. A display that cannot be
-    // asked which generator it shows has neither read.
+    // asked which generator it shows, or whether that one is on, may show a
+    // pattern over the engine's patches: the failed read's status. One that
+    // answers it lacks the generator has nothing to switch off.
     int switch_pattern_off()
     {
         bool engine = false;
         if (const int status = engine_patch_generator_on(m_link, engine))
             return status;
         int pattern = 0;
-        if (m_link.get_vcp_2c8_or_2c3(pattern, engine) != 0 || pattern != kPatternOn)
+        const int status = m_link.get_vcp_2c8_or_2c3(pattern, engine);
+        if (status == basic_monitor::kNotSupported)
             return 0;
-        return m_link.set_vcp_2c8_or_2c3(kPatternOff, engine);
+        if (status != 0)
+            return status;
+        return pattern == kPatternOn ? m_link.set_vcp_2c8_or_2c3(kPatternOff, engine) : 0;
     }
 
     // Corners back to the middle of their spans, uniformity on; the record

@@ -14,6 +14,10 @@ class CPDLANConnectionObject;
 // when the engine stays busy, JOB_RESULT_STOPPED after a stop (the engine
 // stopped and the procedure left), the display's and the sensor's errors,
 // or the final ready wait's result (-1 when the engine never became ready).
+// A read of which patch generator the display shows, or of that one's
+// pattern, that fails otherwise than with the display's answer that it lacks
+// the control ends the task with that read's status before the procedure is
+// chosen.
 
 // JOB_TASK_UPDATE_CALIBRATION: the engine recomputes its own calibration
 // from the sensor's readings; needs an engine that is switched on (-1040

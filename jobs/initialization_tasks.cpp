@@ -56,8 +56,10 @@ int open_initialization(CPDLANConnectionObject &worker, opening_kind kind, contr
         bool present = false;
         if (const int status = link.supports_vcp_1147_and_1192(present))
             return status;
-        if (!present || link.set_vcp_1147_and_wait(true) != 0)
+        if (!present)
             return kNoEngine;
+        if (const int status = link.set_vcp_1147_and_wait(true))
+            return status;
         inputs.engine = true;
     } else if (const int status = switch_engine_as_preferred(worker, inputs.preferences, inputs.engine)) {
         return status;

@@ -11,7 +11,8 @@ class CPDLANConnectionObject;
 int initialize_display(CPDLANConnectionObject &worker);
 // JOB_TASK_INITIALIZE_DISPLAY_ENGINE: sets the display's engine to the
 // calibration target without a sensor and records the result as the
-// display's calibration. -1022 for a display without an engine.
+// display's calibration. -1022 for a display that answers it has no
+// engine; an engine that does not switch on gives the switch's status.
 int initialize_display_engine(CPDLANConnectionObject &worker);
 // JOB_TASK_RESTORE_CALIBRATION_SETTINGS: writes the calibration kept in the
 // display's record back into the display.

@@ -106,18 +106,16 @@ private:
     // for the measurement, time to settle when anything changed. Nothing is
     // written to a display that cannot be asked whether it has the engine,
     // nor the engine switched on one that cannot be asked which generator it
-    // shows.
+    // shows; a switch that fails, either way, ends the task before the
+    // patches: they would go to a generator the display may not show.
     int prepare_display()
     {
         bool engine_supported = false;
         if (const int status = m_link.supports_vcp_1147_and_1192(engine_supported))
             return status;
         if (engine_supported && engine_wanted()) {
-            int switched = 0;
-            if (const int status = switch_engine_clearing_patch(m_link, true, switched))
+            if (const int status = switch_engine_clearing_patch(m_link, true))
                 return status;
-            if (switched)
-                return switched;
             m_engine = true;
             if (const int status = raise_to_maximum(control_code::kEngineLuminance))
                 return status;
@@ -125,8 +123,7 @@ private:
                 return status;
         } else {
             if (engine_supported) {
-                int switched = 0;
-                if (const int status = switch_engine_clearing_patch(m_link, false, switched))
+                if (const int status = switch_engine_clearing_patch(m_link, false))
                     return status;
             }
             m_engine = false;

@@ -20,13 +20,15 @@ int engine_patch_generator_on(basic_monitor &link, bool &on)
     return status;
 }
 
-int switch_engine_clearing_patch(basic_monitor &link, bool on, int &switched)
+int switch_engine_clearing_patch(basic_monitor &link, bool on)
 {
     bool was_on = false;
     if (const int status = engine_patch_generator_on(link, was_on))
         return status;
-    if (was_on != on)
-        link.set_vcp_2c8_or_2c3(kPatternOff, was_on);
-    switched = link.set_vcp_1147_and_wait(on);
-    return 0;
+    if (was_on != on) {
+        const int cleared = link.set_vcp_2c8_or_2c3(kPatternOff, was_on);
+        if (cleared != 0 && cleared != basic_monitor::kNotSupported)
+            return cleared;
+    }
+    return link.set_vcp_1147_and_wait(on);
 }

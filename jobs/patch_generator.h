@@ -13,14 +13,15 @@ class basic_monitor;
 // a caller drove or read might be the one hidden behind the other.
 int engine_patch_generator_on(basic_monitor &link, bool &on);
 
-// Switches the engine (basic_monitor::set_vcp_1147_and_wait), that switch's
-// status in |switched|. When the switch changes which generator the display
-// shows, the patch left on in the one going out of use goes off first: a
-// display may show either generator's patch in front of the other's, so the
-// one left on could hide the next. A display that cannot be asked which one
-// it shows is neither cleared nor switched: engine_patch_generator_on's
-// failure is returned (|switched| untouched); 0 once it answered.
-int switch_engine_clearing_patch(basic_monitor &link, bool on, int &switched);
+// Switches the engine (basic_monitor::set_vcp_1147_and_wait). When the
+// switch changes which generator the display shows, the patch left on in the
+// one going out of use goes off first: a display may show either generator's
+// patch in front of the other's, so the one left on could hide the next.
+// 0 once the engine is switched. Otherwise the first failure, after which
+// nothing more is sent: engine_patch_generator_on's (neither cleared nor
+// switched), the clearing write's (not switched; a display that answers it
+// lacks that generator has no patch there, and is switched), or the switch's.
+int switch_engine_clearing_patch(basic_monitor &link, bool on);
 
 // Values of the pattern control.
 enum pattern_control_value : int { kPatternOff = 1, kPatternOn = 2 };
