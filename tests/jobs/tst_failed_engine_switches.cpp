@@ -17,6 +17,8 @@
 #include "jobs/job_task_type.h"
 #include "shell/error_code_table.h"
 #include "shell/preferences.h"
+#include "tests/jobs/case_rows.h"
+#include "tests/jobs/plain_and_engine_wall.h"
 #include "tests/jobs/installed_task.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/answering_displays.h"
@@ -32,13 +34,7 @@ namespace {
 
 using namespace control_code;
 
-const QByteArray kPlainModel = "VW-5530Q";   // no engine
-const QByteArray kEngineModel = "VW-5540QE"; // the same, with the engine
 const QByteArray kSwitchRead = "C1147";
-// A silent display is waited for this long (real time) per request.
-constexpr qint64 kSilentFloorMs = 200;
-// A reply held for a stop is waited for.
-constexpr qint64 kHeldReplyFloorMs = 30000;
 // Each of the link's three attempts at a parameter request goes through the
 // three of the request it is made of: one that keeps failing goes out nine
 // times, each of which the fault spoils.
@@ -105,60 +101,35 @@ class tst_failed_engine_switches : public QObject
 private slots:
     void initTestCase()
     {
-        expect_answering_displays();
-        m_fixture = std::make_unique<wall_task_fixture>();
-        QVERIFY2(m_fixture->ready(), qPrintable(m_fixture->error()));
-        m_plain = m_fixture->add_display(kPlainModel);
-        m_engine = m_fixture->add_display(kEngineModel);
-        QVERIFY2(m_engine >= 0, qPrintable(m_fixture->error()));
-        QVERIFY(m_fixture->attach_sensor());
-        m_calibration = std::make_unique<installed_task>(JOB_TASK_CALIBRATE, &calibrate_display);
-        CPreferences &preferences = *m_fixture->controller().controller().getPreferences();
+        m_wall.start();
+        if (QTest::currentTestFailed())
+            return;
+        CPreferences &preferences = *m_wall.fixture->controller().controller().getPreferences();
         preferences.SetCalibrationMethod(0);
         preferences.SetBrightnessControlMode(0);
         preferences.SetCalibrationSteps(kGreySteps);
     }
-    void cleanupTestCase()
-    {
-        m_calibration.reset();
-        m_fixture.reset();
-    }
+    void cleanupTestCase() { m_wall.stop(); }
     void init()
     {
-        wall_task_fixture &f = *m_fixture;
-        for (int display : {m_plain, m_engine}) {
-            f.wall().with_display(display, [](sim_display &d) {
-                d.fault = sim_fault();
-                d.refused_writes = {};
-                d.lut = sim_lut_memory();
-                for (quint16 code : {kPatchGenerator, kEnginePatchGenerator}) {
-                    if (sim_control *control = d.controls.find(code))
-                        control->read_only = false;
-                    d.controls.force(code, kPatchOff);
-                }
-                d.controls.force(kBrightness, 50);
-            });
-        }
-        f.wall().clear_log();
-        f.controller().records().Clear();
-        f.controller().controller().setTarget(table_calibration::d65_power_target());
-        expect_answering_displays();
+        m_wall.reset([](sim_display &d, bool) {
+            d.fault = sim_fault();
+            d.refused_writes = {};
+            d.lut = sim_lut_memory();
+            for (quint16 code : {kPatchGenerator, kEnginePatchGenerator}) {
+                if (sim_control *control = d.controls.find(code))
+                    control->read_only = false;
+                d.controls.force(code, kPatchOff);
+            }
+            d.controls.force(kBrightness, 50);
+        });
     }
     // A hold the task never came to would turn the next task's replies.
-    void cleanup()
-    {
-        for (int display : {m_plain, m_engine})
-            m_fixture->wall().release_reply(display);
-    }
+    void cleanup() { m_wall.release_holds(); }
 
     void each_switch_in_each_task_data()
     {
-        QTest::addColumn<int>("case_index");
-        QTest::addColumn<int>("failure_index");
-        for (int c = 0; c < int(std::size(kCases)); ++c) {
-            for (int a = 0; a < int(std::size(kFailures)); ++a)
-                QTest::addRow("%s, %s", kCases[c].name, kFailures[a].name) << c << a;
-        }
+        add_case_answer_rows(kCases, kFailures, "failure_index");
     }
     void each_switch_in_each_task()
     {
@@ -166,15 +137,15 @@ private slots:
         QFETCH(int, failure_index);
         const switch_case &c = kCases[case_index];
         const failure_row &a = kFailures[failure_index];
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         prepare(c);
-        QVERIFY(f.place_sensor(m_engine));
+        QVERIFY(f.place_sensor(m_wall.engine));
         fail_write(c, a);
         if (a.fault == sim_fault_kind::silent)
-            wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+            wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kSilentFloorMs);
         if (a.stopped)
-            wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
-        const auto run = run_watched(f.job(m_engine, {c.task}), a.stopped);
+            wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kHeldReplyFloorMs);
+        const auto run = run_watched(f.job(m_wall.engine, {c.task}), a.stopped);
         expect_answering_displays();
 
         QVERIFY(run->finished());
@@ -201,44 +172,44 @@ private slots:
     {
         QFETCH(int, case_index);
         const switch_case &c = kCases[case_index];
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         prepare(c);
-        QVERIFY(f.place_sensor(m_engine));
+        QVERIFY(f.place_sensor(m_wall.engine));
         // From the read before the clearing write on, the generator is one
         // the display lacks: the placement check drove it before.
-        sim_display *target = f.wall().with_display(m_engine, [](sim_display &d) { return &d; });
+        sim_display *target = f.wall().with_display(m_wall.engine, [](sim_display &d) { return &d; });
         const quint16 code = code_of(c.write);
         int reads = 0;
-        f.wall().hold_reply(m_engine, [=](const sim_display &d) mutable {
+        f.wall().hold_reply(m_wall.engine, [=](const sim_display &d) mutable {
             if (d.last_request == kSwitchRead && ++reads == c.switch_reads)
                 target->controls.find(code)->read_only = true;
             return false;
         });
-        const auto run = run_watched(f.job(m_engine, {c.task}), false);
+        const auto run = run_watched(f.job(m_wall.engine, {c.task}), false);
 
         QVERIFY(run->finished());
         QCOMPARE(run->error_code(), 0);
-        QCOMPARE(f.writes(m_engine, kEngineSwitch).value(0), c.use_engine ? kEngineOn : kEngineOff);
+        QCOMPARE(f.writes(m_wall.engine, kEngineSwitch).value(0), c.use_engine ? kEngineOn : kEngineOff);
     }
 
     // Only a display that answers it lacks the engine has none to switch on.
     void a_display_without_the_engine_has_none_to_switch_on()
     {
-        wall_task_fixture &f = *m_fixture;
-        const auto run = f.run(f.job(m_plain, {JOB_TASK_INITIALIZE_DISPLAY_ENGINE}));
+        wall_task_fixture &f = *m_wall.fixture;
+        const auto run = f.run(f.job(m_wall.plain, {JOB_TASK_INITIALIZE_DISPLAY_ENGINE}));
 
         QVERIFY(run->finished());
         QCOMPARE(run->error_code(), kNoEngine);
         QCOMPARE(run->result().job_parameters.error_text, error_code_text(kNoEngine));
-        QCOMPARE(f.writes(m_plain, kEngineSwitch), QList<int>());
+        QCOMPARE(f.writes(m_wall.plain, kEngineSwitch), QList<int>());
     }
 
 private:
     void prepare(const switch_case &c)
     {
-        m_fixture->wall().with_display(
-            m_engine, [&c](sim_display &d) { d.controls.force(kEngineSwitch, c.engine_on ? kEngineOn : kEngineOff); });
-        m_fixture->controller().controller().getPreferences()->SetUseQuillonEngine(c.use_engine);
+        m_wall.fixture->wall().with_display(
+            m_wall.engine, [&c](sim_display &d) { d.controls.force(kEngineSwitch, c.engine_on ? kEngineOn : kEngineOff); });
+        m_wall.fixture->controller().controller().getPreferences()->SetUseQuillonEngine(c.use_engine);
     }
 
     // |c|'s write fails as |a| says: answered with an error from the start
@@ -247,22 +218,22 @@ private:
     // A stop comes while the refused write's reply is held.
     void fail_write(const switch_case &c, const failure_row &a)
     {
-        simulated_wall &wall = m_fixture->wall();
+        simulated_wall &wall = m_wall.fixture->wall();
         const QByteArray write = c.write;
         if (a.fault == sim_fault_kind::none) {
-            wall.refuse_writes(m_engine, code_of(write), sim_fault::kForever, write.mid(5).toInt(nullptr, 16));
+            wall.refuse_writes(m_wall.engine, code_of(write), sim_fault::kForever, write.mid(5).toInt(nullptr, 16));
             if (a.stopped)
-                wall.hold_reply(m_engine, [write](const sim_display &d) { return d.last_request == write; });
+                wall.hold_reply(m_wall.engine, [write](const sim_display &d) { return d.last_request == write; });
             return;
         }
         // The wall asks whether to hold each reply under its lock, right
         // after the display took the request: the one moment to spoil the
         // display's next replies, whatever the time it takes this thread to
         // look.
-        sim_display *target = wall.with_display(m_engine, [](sim_display &d) { return &d; });
+        sim_display *target = wall.with_display(m_wall.engine, [](sim_display &d) { return &d; });
         int reads = 0;
         const sim_fault_kind fault = a.fault;
-        wall.hold_reply(m_engine, [=](const sim_display &d) mutable {
+        wall.hold_reply(m_wall.engine, [=](const sim_display &d) mutable {
             if (d.last_request == kSwitchRead && ++reads == c.switch_reads)
                 target->fault = sim_fault{fault, kSendsOfOneRequest, 0};
             return false;
@@ -273,8 +244,8 @@ private:
     // held reply. A job that looks for the sensor in vain is stopped.
     std::unique_ptr<job_recording> run_watched(const job_list_item &job, bool stop_when_held)
     {
-        wall_task_fixture &f = *m_fixture;
-        const int display = m_engine;
+        wall_task_fixture &f = *m_wall.fixture;
+        const int display = m_wall.engine;
         return f.run_and_stop(job, [&f, &job, display, stop_when_held](const job_recording &run) {
             if (stop_when_held && f.wall().reply_held(display)) {
                 f.pool().stop_job_by_id(job.job_id);
@@ -289,7 +260,7 @@ private:
     // (a give-back writes only those): what the task went on to change.
     QString written_after(const QByteArray &write)
     {
-        const QList<QByteArray> frames = m_fixture->frames(m_engine);
+        const QList<QByteArray> frames = m_wall.fixture->frames(m_wall.engine);
         const int at = frames.indexOf(write);
         if (at < 0)
             return QStringLiteral("%1 was not written").arg(QString::fromLatin1(write));
@@ -309,10 +280,7 @@ private:
         return added.join(QLatin1Char(' '));
     }
 
-    std::unique_ptr<wall_task_fixture> m_fixture;
-    std::unique_ptr<installed_task> m_calibration;
-    int m_plain = -1;
-    int m_engine = -1;
+    plain_and_engine_wall m_wall;
 };
 
 QTEST_GUILESS_MAIN(tst_failed_engine_switches)

@@ -17,6 +17,8 @@
 #include "jobs/job_task_type.h"
 #include "shell/error_code_table.h"
 #include "shell/preferences.h"
+#include "tests/jobs/case_rows.h"
+#include "tests/jobs/plain_and_engine_wall.h"
 #include "tests/jobs/installed_task.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/answering_displays.h"
@@ -31,13 +33,7 @@ namespace {
 using namespace control_code;
 using read_answer = sim_display::read_refusal::answer_kind;
 
-const QByteArray kPlainModel = "VW-5530Q";   // no engine
-const QByteArray kEngineModel = "VW-5540QE"; // the same, with the engine
 const QByteArray kSwitchRead = "C1147";
-// A silent display is waited for this long (real time) per request.
-constexpr qint64 kSilentFloorMs = 200;
-// A reply held for a stop is waited for.
-constexpr qint64 kHeldReplyFloorMs = 30000;
 constexpr int kEngineOff = 1;
 constexpr int kEngineOn = 2;
 constexpr int kPatchOff = 1;
@@ -135,58 +131,33 @@ class tst_unanswered_generator_reads : public QObject
 private slots:
     void initTestCase()
     {
-        expect_answering_displays();
-        m_fixture = std::make_unique<wall_task_fixture>();
-        QVERIFY2(m_fixture->ready(), qPrintable(m_fixture->error()));
-        m_plain = m_fixture->add_display(kPlainModel);
-        m_engine = m_fixture->add_display(kEngineModel);
-        QVERIFY2(m_engine >= 0, qPrintable(m_fixture->error()));
-        QVERIFY(m_fixture->attach_sensor());
-        m_calibration = std::make_unique<installed_task>(JOB_TASK_CALIBRATE, &calibrate_display);
-        CPreferences &preferences = *m_fixture->controller().controller().getPreferences();
+        m_wall.start();
+        if (QTest::currentTestFailed())
+            return;
+        CPreferences &preferences = *m_wall.fixture->controller().controller().getPreferences();
         preferences.SetUseQuillonEngine(true);
         preferences.SetCalibrationMethod(0);
         preferences.SetBrightnessControlMode(0);
         preferences.SetCalibrationSteps(kGreySteps);
     }
-    void cleanupTestCase()
-    {
-        m_calibration.reset();
-        m_fixture.reset();
-    }
+    void cleanupTestCase() { m_wall.stop(); }
     void init()
     {
-        wall_task_fixture &f = *m_fixture;
-        for (int display : {m_plain, m_engine}) {
-            f.wall().with_display(display, [display, this](sim_display &d) {
-                d.refused_reads = {};
-                d.lut = sim_lut_memory();
-                d.controls.force(kPatchGenerator, kPatchOff);
-                d.controls.force(kEnginePatchGenerator, kPatchOff);
-                d.controls.force(kEngineSwitch, display == m_engine ? kEngineOn : kEngineOff);
-                d.controls.force(kBrightness, 50);
-            });
-        }
-        f.wall().clear_log();
-        f.controller().records().Clear();
-        f.controller().controller().setTarget(table_calibration::d65_power_target());
-        expect_answering_displays();
+        m_wall.reset([](sim_display &d, bool with_engine) {
+            d.refused_reads = {};
+            d.lut = sim_lut_memory();
+            d.controls.force(kPatchGenerator, kPatchOff);
+            d.controls.force(kEnginePatchGenerator, kPatchOff);
+            d.controls.force(kEngineSwitch, with_engine ? kEngineOn : kEngineOff);
+            d.controls.force(kBrightness, 50);
+        });
     }
     // A hold the task never came to would turn the next task's reads.
-    void cleanup()
-    {
-        for (int display : {m_plain, m_engine})
-            m_fixture->wall().release_reply(display);
-    }
+    void cleanup() { m_wall.release_holds(); }
 
     void each_question_in_each_task_data()
     {
-        QTest::addColumn<int>("case_index");
-        QTest::addColumn<int>("failure_index");
-        for (int c = 0; c < int(std::size(kCases)); ++c) {
-            for (int a = 0; a < int(std::size(kFailures)); ++a)
-                QTest::addRow("%s, %s", kCases[c].name, kFailures[a].name) << c << a;
-        }
+        add_case_answer_rows(kCases, kFailures, "failure_index");
     }
     void each_question_in_each_task()
     {
@@ -194,18 +165,18 @@ private slots:
         QFETCH(int, failure_index);
         const asked_case &c = kCases[case_index];
         const failure_row &a = kFailures[failure_index];
-        wall_task_fixture &f = *m_fixture;
-        QVERIFY(f.place_sensor(m_engine));
-        fail_switch_reads(m_engine, c.answered, a.answer, a.stopped);
+        wall_task_fixture &f = *m_wall.fixture;
+        QVERIFY(f.place_sensor(m_wall.engine));
+        fail_switch_reads(m_wall.engine, c.answered, a.answer, a.stopped);
         if (a.answer == read_answer::silent)
-            wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+            wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kSilentFloorMs);
         if (a.stopped)
-            wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
-        const auto run = run_watched(f.job(m_engine, {c.task}), m_engine, a.stopped);
+            wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kHeldReplyFloorMs);
+        const auto run = run_watched(f.job(m_wall.engine, {c.task}), m_wall.engine, a.stopped);
         expect_answering_displays();
 
         QVERIFY(run->finished());
-        QCOMPARE(left(m_engine, c.answered), QString::fromLatin1(c.failed_left));
+        QCOMPARE(left(m_wall.engine, c.answered), QString::fromLatin1(c.failed_left));
         QCOMPARE(run->error_code(), a.status);
         QCOMPARE(run->result().job_parameters.error_text, error_code_text(a.status));
     }
@@ -222,8 +193,8 @@ private slots:
     {
         QFETCH(int, case_index);
         const unsupported_case &c = kUnsupportedCases[case_index];
-        wall_task_fixture &f = *m_fixture;
-        const int display = c.engine_model ? m_engine : m_plain;
+        wall_task_fixture &f = *m_wall.fixture;
+        const int display = c.engine_model ? m_wall.engine : m_wall.plain;
         f.wall().with_display(display, [](sim_display &d) { d.controls.force(kEngineSwitch, kEngineOff); });
         QVERIFY(f.place_sensor(display));
         f.wall().refuse_reads(display, kEngineSwitch, read_answer::unsupported);
@@ -240,7 +211,7 @@ private:
     // so answered is held back (for a stop).
     void fail_switch_reads(int display, int answered, read_answer answer, bool held)
     {
-        simulated_wall &wall = m_fixture->wall();
+        simulated_wall &wall = m_wall.fixture->wall();
         if (answered == 0)
             wall.refuse_reads(display, kEngineSwitch, answer);
         if (answered == 0 && !held)
@@ -264,7 +235,7 @@ private:
     // reply. A job that looks for the sensor in vain is stopped.
     std::unique_ptr<job_recording> run_watched(const job_list_item &job, int display, bool stop_when_held)
     {
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         return f.run_and_stop(job, [&f, &job, display, stop_when_held](const job_recording &run) {
             if (stop_when_held && f.wall().reply_held(display)) {
                 f.pool().stop_job_by_id(job.job_id);
@@ -280,7 +251,7 @@ private:
     // once, in order; and the generators on at its end.
     QString left(int display, int answered)
     {
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         const QList<QByteArray> frames = f.frames(display);
         int from = -1;
         for (int reads = 0; reads <= answered; ++reads) {
@@ -303,10 +274,7 @@ private:
         return done.join(QStringLiteral("; "));
     }
 
-    std::unique_ptr<wall_task_fixture> m_fixture;
-    std::unique_ptr<installed_task> m_calibration;
-    int m_plain = -1;
-    int m_engine = -1;
+    plain_and_engine_wall m_wall;
 };
 
 QTEST_GUILESS_MAIN(tst_unanswered_generator_reads)

@@ -13,6 +13,8 @@
 #include "display_protocol/wait_service.h"
 #include "jobs/job_task_type.h"
 #include "shell/error_code_table.h"
+#include "tests/jobs/case_rows.h"
+#include "tests/jobs/plain_and_engine_wall.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/answering_displays.h"
 
@@ -25,12 +27,6 @@ namespace {
 using namespace control_code;
 using read_answer = sim_display::read_refusal::answer_kind;
 
-const QByteArray kPlainModel = "VW-5530Q";   // no engine
-const QByteArray kEngineModel = "VW-5540QE"; // the same, with the engine
-// A silent display is waited for this long (real time) per request.
-constexpr qint64 kSilentFloorMs = 200;
-// A reply held for a stop is waited for.
-constexpr qint64 kHeldReplyFloorMs = 30000;
 constexpr int kEngineOff = 1;
 constexpr int kEngineOn = 2;
 constexpr int kPatchOn = 2;
@@ -98,52 +94,28 @@ class tst_unanswered_pattern_reads : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        expect_answering_displays();
-        m_fixture = std::make_unique<wall_task_fixture>();
-        QVERIFY2(m_fixture->ready(), qPrintable(m_fixture->error()));
-        m_plain = m_fixture->add_display(kPlainModel);
-        m_engine = m_fixture->add_display(kEngineModel);
-        QVERIFY2(m_engine >= 0, qPrintable(m_fixture->error()));
-        QVERIFY(m_fixture->attach_sensor());
-    }
-    void cleanupTestCase() { m_fixture.reset(); }
+    void initTestCase() { m_wall.start(); }
+    void cleanupTestCase() { m_wall.stop(); }
     void init()
     {
-        wall_task_fixture &f = *m_fixture;
-        for (int display : {m_plain, m_engine}) {
-            f.wall().with_display(display, [display, this](sim_display &d) {
-                d.refused_reads = {};
-                // A pattern on, which a task that took a failed read for off
-                // would leave in front of the engine's patches.
-                d.controls.force(kPatchGenerator, kPatchOn);
-                d.controls.force(kEnginePatchGenerator, kPatchOn);
-                d.controls.force(kEngineSwitch, display == m_engine ? kEngineOn : kEngineOff);
-                // No procedure left selected by a task that failed.
-                d.engine.command_written(sim_engine::kStop);
-                d.engine.select(sim_engine::kNoProcedure);
-            });
-        }
-        f.wall().clear_log();
-        f.controller().records().Clear();
-        expect_answering_displays();
+        m_wall.reset([](sim_display &d, bool with_engine) {
+            d.refused_reads = {};
+            // A pattern on, which a task that took a failed read for off
+            // would leave in front of the engine's patches.
+            d.controls.force(kPatchGenerator, kPatchOn);
+            d.controls.force(kEnginePatchGenerator, kPatchOn);
+            d.controls.force(kEngineSwitch, with_engine ? kEngineOn : kEngineOff);
+            // No procedure left selected by a task that failed.
+            d.engine.command_written(sim_engine::kStop);
+            d.engine.select(sim_engine::kNoProcedure);
+        });
     }
     // A hold the task never came to would hold the next task's reply.
-    void cleanup()
-    {
-        for (int display : {m_plain, m_engine})
-            m_fixture->wall().release_reply(display);
-    }
+    void cleanup() { m_wall.release_holds(); }
 
     void each_read_in_each_task_data()
     {
-        QTest::addColumn<int>("case_index");
-        QTest::addColumn<int>("answer_index");
-        for (int c = 0; c < int(std::size(kCases)); ++c) {
-            for (int a = 0; a < int(std::size(kAnswers)); ++a)
-                QTest::addRow("%s, %s", kCases[c].name, kAnswers[a].name) << c << a;
-        }
+        add_case_answer_rows(kCases, kAnswers, "answer_index");
     }
     void each_read_in_each_task()
     {
@@ -151,17 +123,17 @@ private slots:
         QFETCH(int, answer_index);
         const asked_case &c = kCases[case_index];
         const answer_row &a = kAnswers[answer_index];
-        wall_task_fixture &f = *m_fixture;
-        const int display = c.engine ? m_engine : m_plain;
+        wall_task_fixture &f = *m_wall.fixture;
+        const int display = c.engine ? m_wall.engine : m_wall.plain;
         const int code = c.engine ? kEnginePatchGenerator : kPatchGenerator;
         const QByteArray read = 'C' + QByteArray::number(code, 16).toUpper().rightJustified(4, '0');
         QVERIFY(f.place_sensor(display));
         const QByteArray before = store_earlier_check(display);
         f.wall().refuse_reads(display, static_cast<quint16>(code), a.answer);
         if (a.answer == read_answer::silent)
-            wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+            wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kSilentFloorMs);
         if (a.stopped)
-            wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+            wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kHeldReplyFloorMs);
         const job_list_item job = f.job(display, {c.task});
         const auto run =
             a.stopped
@@ -180,17 +152,17 @@ private slots:
 private:
     QByteArray model_of(int display)
     {
-        return m_fixture->wall().with_display(display, [](sim_display &d) { return d.model_name; });
+        return m_wall.fixture->wall().with_display(display, [](sim_display &d) { return d.model_name; });
     }
     QString serial_of(int display)
     {
         return QString::fromLatin1(
-            m_fixture->wall().with_display(display, [](sim_display &d) { return d.serial_number; }));
+            m_wall.fixture->wall().with_display(display, [](sim_display &d) { return d.serial_number; }));
     }
     monitor_tracker_item stored(int display)
     {
         monitor_tracker_item item(QString::fromLatin1(model_of(display)), serial_of(display));
-        m_fixture->controller().records().GetAdjustValue(item);
+        m_wall.fixture->controller().records().GetAdjustValue(item);
         return item;
     }
 
@@ -200,17 +172,17 @@ private:
     QByteArray store_earlier_check(int display)
     {
         monitor_tracker_item item(QString::fromLatin1(model_of(display)), serial_of(display));
-        item.SetCapabilityWordA(display == m_engine ? 0 : 1);
+        item.SetCapabilityWordA(display == m_wall.engine ? 0 : 1);
         item.SetMacAddress(QStringLiteral("00-00-00-00-00-01"));
         item.firmware_version = QStringLiteral("R1.000");
-        m_fixture->controller().records().SetAdjustValue(item);
+        m_wall.fixture->controller().records().SetAdjustValue(item);
         return record_bytes(stored(display));
     }
 
     QString left(const asked_case &c, int display, const QByteArray &read, const QByteArray &before,
                  const job_list_item &result)
     {
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         switch (c.left) {
         case left_kind::verdict:
             return QStringLiteral("verdict %1, record %2")
@@ -235,9 +207,7 @@ private:
         return QString();
     }
 
-    std::unique_ptr<wall_task_fixture> m_fixture;
-    int m_plain = -1;
-    int m_engine = -1;
+    plain_and_engine_wall m_wall;
 };
 
 QTEST_GUILESS_MAIN(tst_unanswered_pattern_reads)

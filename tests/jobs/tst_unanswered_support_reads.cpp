@@ -14,6 +14,8 @@
 #include "jobs/job_task_type.h"
 #include "shell/error_code_table.h"
 #include "shell/preferences.h"
+#include "tests/jobs/case_rows.h"
+#include "tests/jobs/plain_and_engine_wall.h"
 #include "tests/jobs/installed_task.h"
 #include "tests/jobs/wall_task_fixture.h"
 #include "tests/support/answering_displays.h"
@@ -29,12 +31,6 @@ namespace {
 using namespace control_code;
 using read_answer = sim_display::read_refusal::answer_kind;
 
-const QByteArray kPlainModel = "VW-5530Q";   // 768-entry table up to 1023, the corners; no engine
-const QByteArray kEngineModel = "VW-5540QE"; // the same, with the engine
-// A silent display is waited for this long (real time) per request.
-constexpr qint64 kSilentFloorMs = 200;
-// A reply held for a stop is waited for.
-constexpr qint64 kHeldReplyFloorMs = 30000;
 constexpr int kEngineOff = 1;
 constexpr int kEngineOn = 2;
 constexpr int kNoEngine = -1022;
@@ -144,48 +140,23 @@ class tst_unanswered_support_reads : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        expect_answering_displays();
-        m_fixture = std::make_unique<wall_task_fixture>();
-        QVERIFY2(m_fixture->ready(), qPrintable(m_fixture->error()));
-        m_plain = m_fixture->add_display(kPlainModel);
-        m_engine = m_fixture->add_display(kEngineModel);
-        QVERIFY2(m_engine >= 0, qPrintable(m_fixture->error()));
-        QVERIFY(m_fixture->attach_sensor());
-        m_calibration = std::make_unique<installed_task>(JOB_TASK_CALIBRATE, &calibrate_display);
-    }
-    void cleanupTestCase()
-    {
-        m_calibration.reset();
-        m_fixture.reset();
-    }
+    void initTestCase() { m_wall.start(); }
+    void cleanupTestCase() { m_wall.stop(); }
     void init()
     {
-        wall_task_fixture &f = *m_fixture;
-        for (int display : {m_plain, m_engine}) {
-            f.wall().with_display(display, [](sim_display &d) {
-                d.refused_reads = {};
-                d.lut = sim_lut_memory();
-                d.controls.force(kPatchGenerator, 1);
-                d.controls.force(kEnginePatchGenerator, 1);
-                d.controls.force(kEngineSwitch, kEngineOff);
-                d.controls.force(kBrightness, 50);
-            });
-        }
-        f.wall().clear_log();
-        f.controller().records().Clear();
-        f.controller().controller().setTarget(table_calibration::d65_power_target());
+        m_wall.reset([](sim_display &d, bool) {
+            d.refused_reads = {};
+            d.lut = sim_lut_memory();
+            d.controls.force(kPatchGenerator, 1);
+            d.controls.force(kEnginePatchGenerator, 1);
+            d.controls.force(kEngineSwitch, kEngineOff);
+            d.controls.force(kBrightness, 50);
+        });
     }
 
     void each_question_in_each_task_data()
     {
-        QTest::addColumn<int>("case_index");
-        QTest::addColumn<int>("answer_index");
-        for (int c = 0; c < int(std::size(kCases)); ++c) {
-            for (int a = 0; a < int(std::size(kAnswers)); ++a)
-                QTest::addRow("%s, %s", kCases[c].name, kAnswers[a].name) << c << a;
-        }
+        add_case_answer_rows(kCases, kAnswers, "answer_index");
     }
     void each_question_in_each_task()
     {
@@ -193,12 +164,12 @@ private slots:
         QFETCH(int, answer_index);
         const asked_case &c = kCases[case_index];
         const answer_row &a = kAnswers[answer_index];
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         const int display = prepare(c);
         QVERIFY(display >= 0);
         f.wall().refuse_reads(display, static_cast<quint16>(c.code), a.answer);
         if (a.answer == read_answer::silent)
-            wait_service::set_io_timeout_floor_ms(kSilentFloorMs);
+            wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kSilentFloorMs);
         const auto run = f.run(f.job(display, {c.task}));
         expect_answering_displays();
 
@@ -234,10 +205,10 @@ private slots:
         QFETCH(int, case_index);
         QFETCH(QByteArray, held);
         const asked_case &c = kCases[case_index];
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         const int display = prepare(c);
         QVERIFY(display >= 0);
-        wait_service::set_io_timeout_floor_ms(kHeldReplyFloorMs);
+        wait_service::set_io_timeout_floor_ms(plain_and_engine_wall::kHeldReplyFloorMs);
         const auto run = f.stop_at_held_reply(f.job(display, {c.task}), display,
                                               [held](const sim_display &d) { return d.last_request == held; });
         expect_answering_displays();
@@ -255,8 +226,8 @@ private:
     // The display of |c| with its record, preferences and sensor; its handle.
     int prepare(const asked_case &c)
     {
-        wall_task_fixture &f = *m_fixture;
-        const int display = c.display == display_kind::plain ? m_plain : m_engine;
+        wall_task_fixture &f = *m_wall.fixture;
+        const int display = c.display == display_kind::plain ? m_wall.plain : m_wall.engine;
         if (c.display == display_kind::engine_on)
             f.wall().with_display(display, [](sim_display &d) { d.controls.force(kEngineSwitch, kEngineOn); });
         CPreferences &preferences = *f.controller().controller().getPreferences();
@@ -280,17 +251,17 @@ private:
 
     QByteArray model_of(int display)
     {
-        return m_fixture->wall().with_display(display, [](sim_display &d) { return d.model_name; });
+        return m_wall.fixture->wall().with_display(display, [](sim_display &d) { return d.model_name; });
     }
     QString serial_of(int display)
     {
         return QString::fromLatin1(
-            m_fixture->wall().with_display(display, [](sim_display &d) { return d.serial_number; }));
+            m_wall.fixture->wall().with_display(display, [](sim_display &d) { return d.serial_number; }));
     }
 
     QString left(const asked_case &c, int display, const job_list_item &result)
     {
-        wall_task_fixture &f = *m_fixture;
+        wall_task_fixture &f = *m_wall.fixture;
         switch (c.left) {
         case left_kind::table: {
             const QList<QByteArray> frames = f.frames(display);
@@ -321,10 +292,7 @@ private:
         return QString();
     }
 
-    std::unique_ptr<wall_task_fixture> m_fixture;
-    std::unique_ptr<installed_task> m_calibration;
-    int m_plain = -1;
-    int m_engine = -1;
+    plain_and_engine_wall m_wall;
 };
 
 QTEST_GUILESS_MAIN(tst_unanswered_support_reads)
