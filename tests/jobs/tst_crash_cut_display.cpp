@@ -199,8 +199,9 @@ private slots:
         QCOMPARE(f.control(m_display, control_code::kPatchGenerator), kPatchOff);
         held_calibration_runs &runs = *f.controller().controller().getRunsUnderWay();
         QVERIFY(!runs.cut_run(QString::fromLatin1(kModel), m_serial));
+        // The job's note goes once its thread has ended.
+        QTRY_COMPARE(runs.size(), 0);
         QCOMPARE(runs.wait_for_file(), 0);
-        QCOMPARE(runs.size(), 0);
     }
 
     // A display that does not take a found value back ends the task with
@@ -271,8 +272,9 @@ private slots:
         if (task.engine_model)
             QCOMPARE(f.control(display, control_code::kEnginePatchGenerator), kPatchOff);
         QVERIFY(!runs.cut_run(model_of(display), serial_of(display)));
+        // The job's note goes once its thread has ended.
+        QTRY_COMPARE(runs.size(), 0);
         QCOMPARE(runs.wait_for_file(), 0);
-        QCOMPARE(runs.size(), 0);
     }
 
     // The road after a crash is the restore, then Verify All: Verify gives
