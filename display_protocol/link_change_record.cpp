@@ -252,36 +252,31 @@ link_change_record::cut_give_back link_change_record::give_back_cut_run(basic_mo
 {
     cut_give_back back;
     back.left = found;
+    const auto not_taken = [&back](int status, int control) {
+        back.status = status;
+        back.control = control;
+        return back;
+    };
     const own_writes own(link);
     while (!back.left.controls.isEmpty()) {
         const found_settings::control &c = back.left.controls.constLast();
         // A control whose earlier value no read found cannot go back; a
         // generator goes off all the same.
         if (c.value || listed(kPatchGenerators, c.code)) {
-            const int status = write_found(link, c.code, c.value);
-            if (status != link_status::kOk) {
-                back.status = status;
-                back.control = c.code;
-                return back;
-            }
+            if (const int status = write_found(link, c.code, c.value))
+                return not_taken(status, c.code);
         }
         back.left.controls.removeLast();
     }
     if (back.left.saved) {
-        if (const int status = link.save_current_settings()) {
-            back.status = status;
-            back.control = kSaveControl;
-            return back;
-        }
+        if (const int status = link.save_current_settings())
+            return not_taken(status, kSaveControl);
         back.left.saved = false;
     }
     for (const int generator : kPatchGenerators) {
-        if (found.index_of(generator) >= 0)
-            continue;
-        if (const int status = write_found(link, generator, std::nullopt)) {
-            back.status = status;
-            back.control = generator;
-            return back;
+        if (found.index_of(generator) < 0) {
+            if (const int status = write_found(link, generator, std::nullopt))
+                return not_taken(status, generator);
         }
     }
     return back;
