@@ -58,14 +58,11 @@ public:
         // generator's pattern control, is no display without patterns: only
         // its answer that it lacks the control is.
         bool engine_patches = false;
-        if (const int status = engine_patch_generator_on(m_link, engine_patches))
+        std::optional<int> pattern;
+        if (const int status = shown_pattern(m_link, engine_patches, pattern))
             return unanswered(status);
-        int pattern = 0;
-        const int patterns = m_link.get_vcp_2c8_or_2c3(pattern, engine_patches);
-        if (patterns == basic_monitor::kNotSupported)
+        if (!pattern)
             return without_patterns();
-        if (patterns != 0)
-            return unanswered(patterns);
         set_verdict(kUsable);
         read_mac_address();
         return m_extended ? read_identity() : 0;

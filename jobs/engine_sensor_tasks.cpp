@@ -130,13 +130,8 @@ private:
     int switch_pattern_off()
     {
         bool engine = false;
-        if (const int status = engine_patch_generator_on(m_link, engine))
-            return status;
-        int pattern = 0;
-        const int status = m_link.get_vcp_2c8_or_2c3(pattern, engine);
-        if (status == basic_monitor::kNotSupported)
-            return 0;
-        if (status != 0)
+        std::optional<int> pattern;
+        if (const int status = shown_pattern(m_link, engine, pattern))
             return status;
         return pattern == kPatternOn ? m_link.set_vcp_2c8_or_2c3(kPatternOff, engine) : 0;
     }

@@ -20,6 +20,20 @@ int engine_patch_generator_on(basic_monitor &link, bool &on)
     return status;
 }
 
+int shown_pattern(basic_monitor &link, bool &engine, std::optional<int> &pattern)
+{
+    pattern.reset();
+    if (const int status = engine_patch_generator_on(link, engine))
+        return status;
+    int value = 0;
+    const int status = link.get_vcp_2c8_or_2c3(value, engine);
+    if (status == basic_monitor::kNotSupported)
+        return 0;
+    if (status == 0)
+        pattern = value;
+    return status;
+}
+
 int switch_engine_clearing_patch(basic_monitor &link, bool on)
 {
     bool was_on = false;

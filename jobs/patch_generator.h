@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class basic_monitor;
 
 // Which test patch generator a display shows now (|on|: the engine's):
@@ -12,6 +14,12 @@ class basic_monitor;
 // with |on| false: the display may show either generator, and whichever one
 // a caller drove or read might be the one hidden behind the other.
 int engine_patch_generator_on(basic_monitor &link, bool &on);
+
+// The pattern control of the generator the display shows (which one, as
+// engine_patch_generator_on tells it, in |engine|): in |pattern|, or none
+// where the display answers that it lacks the control. 0 once the display
+// answered both reads; otherwise the failed read's status.
+int shown_pattern(basic_monitor &link, bool &engine, std::optional<int> &pattern);
 
 // Switches the engine (basic_monitor::set_vcp_1147_and_wait). When the
 // switch changes which generator the display shows, the patch left on in the
