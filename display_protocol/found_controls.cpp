@@ -24,6 +24,7 @@ constexpr qint32 kThousandths = 1000; // a chromaticity coordinate
 constexpr qint32 kOff = 1, kOn = 2;   // patch generators and the engine switch
 
 const char kContext[] = "found_controls";
+const char *const kUnnamed = QT_TRANSLATE_NOOP("found_controls", "setting");
 
 constexpr found_control kControls[] = {
     {kBrightness, QT_TRANSLATE_NOOP("found_controls", "brightness"), 0, kWord},
@@ -85,7 +86,7 @@ bool keeps(const found_settings::control &control)
 QString name_of(qint32 code)
 {
     const found_control *row = row_of(code);
-    return QCoreApplication::translate(kContext, row && row->name ? row->name : "setting");
+    return QCoreApplication::translate(kContext, row && row->name ? row->name : kUnnamed);
 }
 
 } // namespace found_controls

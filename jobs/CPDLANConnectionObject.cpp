@@ -115,7 +115,7 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
     const give_back_moment back = gives_back(task, m_tasks);
     if (back != give_back_moment::never) {
         m_changes.prepare_give_back();
-        if (m_run_note.runs && m_run_note.under_way)
+        if (m_run_note.notes_run())
             m_changes.keep_found_with([this](const found_settings &found) { keep_found(found); });
     }
     int status = 0;
@@ -134,7 +134,7 @@ int CPDLANConnectionObject::run_calibration_writer(qint32 task, worker_task_oper
         m_changes.switch_patches_off(*m_link);
     }
     // The task is over: what it found is no longer what a crash would cut.
-    if (m_run_note.runs && m_run_note.under_way && !m_changes.found().empty())
+    if (m_run_note.notes_run() && !m_changes.found().empty())
         keep_found(found_settings());
     job_parameters_block &out = m_job.job_parameters;
     const calibration_hold left = calibration_hold_after(task, status, m_changes, m_job, m_tasks);

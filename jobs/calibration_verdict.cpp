@@ -120,12 +120,12 @@ calibration_run_note program_calibration_run_note(const job_list_item &job)
 
 void write_calibration_run_note(const calibration_run_note &note)
 {
-    if (note.runs && note.under_way)
+    if (note.notes_run())
         note.runs->note_start(note.model_name, note.serial_number);
 }
 
 void clear_calibration_run_note(const calibration_run_note &note)
 {
-    if (note.runs && note.under_way)
+    if (note.notes_run())
         note.runs->note_end(note.model_name, note.serial_number);
 }

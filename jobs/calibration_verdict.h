@@ -35,6 +35,8 @@ struct calibration_run_note
     QString model_name;
     QString serial_number;
     bool under_way = false; // noted as under way while the job runs
+
+    bool notes_run() const { return runs && under_way; }
 };
 
 // The note of a job that is starting, for the display it names, else the

@@ -33,13 +33,14 @@ constexpr int kPatchOff = 1;
 constexpr int kPatchOn = 2;
 constexpr int kOperatorsBrightness = 70;
 
+QByteArray hex4(int value)
+{
+    return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
+}
+
 QByteArray write_frame(int code, int value)
 {
-    return QStringLiteral("E%1%2")
-        .arg(code, 4, 16, QLatin1Char('0'))
-        .arg(value, 4, 16, QLatin1Char('0'))
-        .toUpper()
-        .toLatin1();
+    return 'E' + hex4(code) + hex4(value);
 }
 
 QByteArray read_file(const QString &path)
@@ -97,11 +98,6 @@ const refusal_kind kRefusals[] = {
     {"error answer", write_answer::refused, link_status::kRefused},
     {"not supported", write_answer::unsupported, basic_monitor::kNotSupported},
 };
-
-QByteArray hex4(int value)
-{
-    return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
-}
 
 // The writes (set parameter) and saves among |frames|.
 QList<QByteArray> writes_and_saves(const QList<QByteArray> &frames)
